@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game, its tests and tools need, if any are missing.
+set -euo pipefail
+pkgs=(cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
+      libglm-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libimgui-dev libglew-dev libstb-dev
+      xvfb xauth libgl1-mesa-dri mesa-utils xdotool fonts-dejavu-core)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq || true
+  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi

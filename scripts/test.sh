@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test: style check, unit and integration tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzzer over its seed corpus.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+jobs=$(nproc)
+
+echo "== style"
+mapfile -t sources < <(cd "$root" && git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests tools bench fuzz -name '*.cpp' -o -name '*.h')
+(cd "$root" && clang-format --dry-run -Werror "${sources[@]}")
+
+echo "== tests (ASan + UBSan)"
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DRACING_SANITIZE=ON > /dev/null
+cmake --build "$root/build/test" -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build/test" && ctest --output-on-failure -j"$jobs")
+
+echo "== fuzzers"
+if [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DRACING_FUZZ=ON -DRACING_TESTS=OFF -DRACING_WINDOW=OFF > /dev/null
+  cmake --build "$root/build/fuzz" -j"$jobs"
+  for src in "$root"/fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    corpus=$(mktemp -d)
+    cp -r "$root/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
+    echo "-- $name"
+    "$root/build/fuzz/$name" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+    rm -rf "$corpus"
+  done
+fi
+echo "== all tests passed"
