@@ -1,0 +1,73 @@
+#pragma once
+// The transform of a scene object: a parent, local position, rotation and scale, and the world pose
+// derived from them. Parents and children always belong to the same world; a child dies with its parent.
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    // Finds a direct child by name; nullptr when there is none.
+    Transform* Find(std::string_view name) const;
+
+    // Re-parents (nullptr: to the scene root). With worldPositionStays the world pose is kept,
+    // otherwise the local pose is. Refuses (and logs) a parent inside this object's own subtree.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
+    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Euler(degrees); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void SetPosition(Vec3 world);
+    void SetRotation(Quat world);
+    void SetPositionAndRotation(Vec3 world, Quat rotation);
+    Vec3 eulerAngles() const { return ToEuler(rotation()); }
+
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+    Vec3 forward() const { return rotation() * kForward; }
+
+    // Turns the forward axis toward a world point, with `up` as the up hint.
+    void LookAt(Vec3 worldPoint, Vec3 up = kUp);
+    // Turns the object about the line through `point` along `axis` by `degrees`, moving it as well.
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+
+    bool IsChildOf(const Transform* ancestor) const;
+
+private:
+    friend class World;
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+// The world: every scene object, the loaded scenes, the clock, and the frame loop (engine/scene/frame.h).
+//
+// There is one current world at a time (tests make a fresh one each). Handles, class-wide accessors such
+// as Time and SceneManager, and singletons resolve against it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/clone_map.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current() { return current_; }
+
+    // A new object at the scene root of the active scene (or of `scene`).
+    GameObject& CreateObject(std::string name);
+    GameObject& CreateObject(std::string name, SceneHandle scene);
+    // A new object in the template space: kept outside every scene, it runs no hooks and only serves
+    // as the original of clones.
+    GameObject& CreateTemplate(std::string name);
+
+    // Deep-copies `original` and its subtree. The copy's root is named after the original followed by
+    // "(Clone)"; references that point inside the original are remapped to the copy's own parts. The copy
+    // goes below `parent` (keeping its local pose) or, without one, to the root of the active scene.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+    // Destroys the object and its subtree at the end of this frame, or `delay` seconds of scaled time from
+    // now. Destroying what is already gone or doomed does nothing.
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Ref<GameObject> object, float delay = 0) { Destroy(object.get(), delay); }
+
+    // One frame of `unscaledDeltaTime` real seconds, in the order of engine/scene/frame.h.
+    void Frame(float unscaledDeltaTime);
+
+    void AddSystem(Phase phase, FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+
+    size_t ObjectCount() const { return liveObjects_; }
+    // Every object that carries a T, in creation order of the slots (not for per-frame use).
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // What the last world's teardown found still listening to class-wide events ("" when nothing).
+    static const std::string& LastTeardownListeners();
+
+    // Internal: used by handles, objects, components and the scene manager.
+    GameObject* ResolveObject(SlotId id) const;
+    Component* ResolveComponent(SlotId id) const;
+    void OnAttached(GameObject& object, Component& component);
+    void OnParentChanged(GameObject& object, bool wasActive);
+    void OnSetActive(GameObject& object, bool wasActive);
+    void OnComponentEnabledChanged(Component& component);
+    struct SceneState;
+    SceneState& scenes() { return *scenes_; }
+
+private:
+    GameObject& NewObject(std::string name, SceneHandle scene);
+    GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent);
+    void WakeTree(GameObject& object);
+    void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
+    void CallEnable(Component& c);
+    void CallDisable(Component& c);
+    void RunStarts();
+    void RunHook(Component& c, void (Component::*hook)(), const char* hookName);
+    void RunSystems(Phase phase);
+    void ProcessSceneRequests();
+    void ProcessDestruction();
+    void DestroyQueuedNow();
+    void MarkDoomed(GameObject& object);
+    void DestroyScene(SceneHandle scene);
+    void SetSceneRecursive(GameObject& object, SceneHandle scene);
+    friend class SceneManagerAccess;
+
+    static World* current_;
+    World* previous_ = nullptr;
+
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        uint32_t serial = 0;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t serial = 0;
+    };
+    std::vector<ObjectSlot> objects_;
+    std::vector<uint32_t> freeObjects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<uint32_t> freeComponents_;
+    size_t liveObjects_ = 0;
+
+    std::vector<Component*> startQueue_, startWork_;
+    std::vector<Component*> updateList_, lateUpdateList_;
+    std::vector<SlotId> destroyQueue_;
+    struct DelayedDestroy {
+        SlotId object;
+        float remaining;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    bool anyDoomed_ = false;
+    struct SystemEntry {
+        Phase phase;
+        FrameSystem* system;
+    };
+    std::vector<SystemEntry> systems_;
+
+    TimeState time_;
+    std::unique_ptr<SceneState> scenes_;
+};
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const ObjectSlot& s : objects_) {
+        if (!s.object || s.object->IsTemplate() || s.object->IsDoomed()) continue;
+        if (!includeInactive && !s.object->activeInHierarchy()) continue;
+        for (const auto& c : s.object->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+Ref<T>::Ref(T* target) {
+    if (target) id_ = target->id();
+}
+
+template <class T>
+T* Ref<T>::get() const {
+    if (!id_) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return engine::ResolveObject(id_);
+    } else {
+        return static_cast<T*>(engine::ResolveComponent(id_));
+    }
+}
+
+}  // namespace engine

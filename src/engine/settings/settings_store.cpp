@@ -1,0 +1,433 @@
+#include "engine/settings/settings_store.h"
+
+#include <fcntl.h>  // AT_FDCWD
+#include <sqlite3.h>
+#include <stdio.h>  // renameat2, RENAME_NOREPLACE
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>  // link, unlink
+
+#include "engine/log/log.h"
+#include "engine/settings/data_folder.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTag = "settings";
+// Long enough to ride out another connection's short write, short enough not to stall the game's start.
+constexpr int kBusyTimeoutMs = 200;
+
+enum class Fault { None, Damaged, Locked, ReadOnly, Newer, Unavailable };
+
+Fault Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Fault::Locked;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Fault::Damaged;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return Fault::ReadOnly;
+        default:
+            return Fault::Unavailable;
+    }
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// Runs `sql` (one or more statements without results).
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Runs a one-row query; `onRow` sees each row. Returns SQLITE_OK or the failing code.
+template <typename F>
+int Query(sqlite3* db, const char* sql, F&& onRow) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        onRow(stmt);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
+    return buf;
+}
+
+// Renames without ever replacing an existing file. Returns 0 or an errno value.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without no-replace renames: a hard link fails on an existing name, just the same.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    return ::unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves a damaged store (and any journal files that belong to it) to <name>.damaged-<UTC time>[-N].
+// The journals must go too: SQLite would delete or replay them against the fresh file.
+fs::path MoveAside(const fs::path& file, std::error_code& ec) {
+    const std::string base = file.string() + ".damaged-" + UtcStamp();
+    fs::path aside;
+    int err = EEXIST;
+    for (int n = 1; n <= 1000 && err == EEXIST; ++n) {
+        aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        err = RenameNoReplace(file, aside);
+    }
+    if (err != 0) {
+        ec = {err, std::generic_category()};
+        return {};
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const fs::path sibling = file.string() + suffix;
+        std::error_code ignored;
+        if (!fs::exists(sibling, ignored)) continue;
+        if (int e = RenameNoReplace(sibling, aside.string() + suffix)) ec = {e, std::generic_category()};
+    }
+    return aside;
+}
+
+// True when `prefs` has the columns this build reads, in order, with `key` as the primary key.
+bool PrefsTableLooksRight(sqlite3* db) {
+    struct Column {
+        std::string name;
+        int pk;
+    };
+    std::vector<Column> columns;
+    const int rc = Query(db, "SELECT name, pk FROM pragma_table_info('prefs')", [&](sqlite3_stmt* s) {
+        columns.push_back({ColumnText(s, 0), sqlite3_column_int(s, 1)});
+    });
+    return rc == SQLITE_OK && columns.size() == 3 && columns[0].name == "key" && columns[0].pk == 1 &&
+           columns[1].name == "kind" && columns[2].name == "value";
+}
+
+}  // namespace
+
+void SettingsStore::DbCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void SettingsStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
+
+// The outcome of trying to use a file: an open, checked connection with its contents, or the reason why not.
+struct SettingsStore::Attached {
+    Fault fault = Fault::None;
+    std::string detail;
+    Db db;
+    Stmt upsert, erase, eraseAll;
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
+
+    Attached&& Fail(Fault f, std::string why) {
+        fault = f;
+        detail = std::move(why);
+        upsert.reset();
+        erase.reset();
+        eraseAll.reset();
+        db.reset();
+        return std::move(*this);
+    }
+};
+
+SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
+    Attached a;
+    if (std::error_code ec = MakeFolder(file.parent_path()))
+        return a.Fail(Fault::Unavailable, "its folder cannot be created: " + ec.message());
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    a.db.reset(raw);
+    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(raw, rc));
+    sqlite3* db = raw;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // FULL is the default for this journal mode; say so, since "durable when Set returns" depends on it.
+    Exec(db, "PRAGMA synchronous = FULL");
+
+    // Reading the header tells a foreign or garbled file (NOTADB) and a lock held by someone else (BUSY).
+    int version = 0;
+    rc = Query(db, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
+    if (version > kSchemaVersion)
+        return a.Fail(Fault::Newer, "it comes from a newer version of the game (schema " +
+                                        std::to_string(version) + ", this build reads up to " +
+                                        std::to_string(kSchemaVersion) + ")");
+    if (version < 0) return a.Fail(Fault::Damaged, "unknown schema number " + std::to_string(version));
+
+    std::string check;
+    rc = Query(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
+    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
+    if (check != "ok") return a.Fail(Fault::Damaged, "integrity check failed: " + check);
+
+    int tables = 0;
+    bool hasPrefs = false;
+    rc = Query(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+        [&](sqlite3_stmt* s) {
+            ++tables;
+            hasPrefs = hasPrefs || ColumnText(s, 0) == "prefs";
+        });
+    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
+    const bool fresh = version == 0 && tables == 0;
+    if (version == 0 && !fresh) return a.Fail(Fault::Damaged, "it is a database of some other kind");
+    if (!fresh && (!hasPrefs || !PrefsTableLooksRight(db)))
+        return a.Fail(Fault::Damaged, "its settings table is missing or malformed");
+
+    if (sqlite3_db_readonly(db, "main") == 1) return a.Fail(Fault::ReadOnly, "the file is read-only");
+    if (fresh) {
+        rc = Exec(db,
+                  "BEGIN IMMEDIATE;"
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL);"
+                  "PRAGMA user_version = 1;"
+                  "COMMIT;");
+    } else {
+        // A write that is rolled back: proves now, not at the first Set, that the file and its folder (where
+        // the journal goes) can be written, without changing a byte of the file.
+        rc = Exec(db, "BEGIN IMMEDIATE; PRAGMA user_version = 1;");
+    }
+    if (rc != SQLITE_OK) {
+        const int primary = rc & 0xff;
+        std::string why = ErrorText(db, rc);
+        Exec(db, "ROLLBACK");
+        return a.Fail(primary == SQLITE_BUSY ? Fault::Locked : Fault::ReadOnly,
+                      "it cannot be written: " + why);
+    }
+    if (!fresh) Exec(db, "ROLLBACK");
+
+    auto prepare = [&](const char* sql, Stmt& out) {
+        sqlite3_stmt* stmt = nullptr;
+        const int r = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        out.reset(stmt);
+        return r;
+    };
+    if ((rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", a.upsert)) ||
+        (rc = prepare("DELETE FROM prefs WHERE key = ?1", a.erase)) ||
+        (rc = prepare("DELETE FROM prefs", a.eraseAll)))
+        return a.Fail(Classify(rc), ErrorText(db, rc));
+
+    // Rows this build cannot read (edited by hand, or a bug elsewhere) are skipped but stay in the file.
+    int unreadable = 0;
+    std::string firstUnreadable;
+    rc = Query(db, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* s) {
+        const int kind = sqlite3_column_int(s, 1);
+        const int type = sqlite3_column_type(s, 2);
+        const bool textKey = sqlite3_column_type(s, 0) == SQLITE_TEXT;
+        Value v{Kind::Int, 0, 0};
+        bool ok = false;
+        if (textKey && kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
+            const sqlite3_int64 n = sqlite3_column_int64(s, 2);
+            ok = n >= INT_MIN && n <= INT_MAX;
+            v.i = static_cast<int>(n);
+        } else if (textKey && kind == static_cast<int>(Kind::Float) &&
+                   (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            const double d = sqlite3_column_double(s, 2);
+            ok = std::isinf(d) || std::fabs(d) <= FLT_MAX;
+            v = {Kind::Float, 0, ok ? static_cast<float>(d) : 0.0f};
+        }
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        if (ok) {
+            a.values.insert_or_assign(std::move(key), v);
+        } else if (unreadable++ == 0) {
+            firstUnreadable = std::move(key);
+        }
+    });
+    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
+    if (unreadable > 0)
+        log::Warning(kTag, "settings file " + file.string() + " has " + std::to_string(unreadable) +
+                               " unreadable entries (first: \"" + firstUnreadable +
+                               "\"); they are ignored and left in the file");
+    return a;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore(file));
+    const std::string name = "settings file " + file.string();
+    const std::string inMemory = "; running on defaults this session";
+    const std::string untouched = inMemory + " and leaving the file untouched";
+
+    Attached a = Attach(file);
+    switch (a.fault) {
+        case Fault::None:
+            break;
+        case Fault::Locked:
+            log::Warning(kTag, name + " is in use by another program (" + a.detail + ")" + untouched);
+            break;
+        case Fault::ReadOnly:
+            log::Warning(kTag, name + " cannot be used: " + a.detail + untouched);
+            break;
+        case Fault::Newer:
+            log::Warning(kTag, name + " is kept as it is: " + a.detail + inMemory);
+            break;
+        case Fault::Unavailable:
+            log::Warning(kTag, name + " cannot be opened (" + a.detail + ")" + inMemory);
+            break;
+        case Fault::Damaged: {
+            const std::string damaged = name + " is damaged (" + a.detail + ")";
+            std::error_code ec;
+            const fs::path aside = MoveAside(file, ec);
+            if (aside.empty()) {
+                log::Warning(kTag, damaged + " and cannot be moved aside (" + ec.message() + ")" + untouched);
+                break;
+            }
+            const std::string kept = damaged + "; kept it as " + aside.string();
+            if (ec) {
+                log::Warning(kTag,
+                             kept + ", but its journal cannot be moved (" + ec.message() + ")" + inMemory);
+                break;
+            }
+            a = Attach(file);
+            if (a.fault == Fault::None)
+                log::Warning(kTag, kept + " and started a fresh one with defaults");
+            else
+                log::Warning(kTag, kept + ", but a fresh one cannot be made (" + a.detail + ")" + inMemory);
+            break;
+        }
+    }
+    if (a.fault == Fault::None) {
+        store->db_ = std::move(a.db);
+        store->upsert_ = std::move(a.upsert);
+        store->erase_ = std::move(a.erase);
+        store->eraseAll_ = std::move(a.eraseAll);
+        store->values_ = std::move(a.values);
+    }
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
+    return std::unique_ptr<SettingsStore>(new SettingsStore(fs::path()));
+}
+
+SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {}
+SettingsStore::~SettingsStore() = default;
+
+const SettingsStore::Value* SettingsStore::Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    const Value* v = Find(key);
+    return v != nullptr && v->kind == Kind::Int ? v->i : defaultValue;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* v = Find(key);
+    return v != nullptr && v->kind == Kind::Float ? v->f : defaultValue;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+void SettingsStore::Put(std::string_view key, Value value) {
+    const auto it = values_.find(key);
+    if (it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
+}
+
+void SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
+    // Stepping with a key left unbound would store a NULL key, so an unbindable key is a failed write.
+    const int rc = bound ? sqlite3_step(stmt) : SQLITE_TOOBIG;
+    const std::string why = rc == SQLITE_DONE ? std::string() : bound ? sqlite3_errmsg(db_.get()) : "key too long";
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc == SQLITE_DONE) {
+        writeFailing_ = false;
+        return;
+    }
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    log::Warning(kTag, "cannot save " + std::string(what) + " to " + path_.string() + " (" + why +
+                           "); keeping changes in memory for this session");
+}
+
+namespace {
+// Binds `key` as text. SQLite takes an int length; a key too long for that cannot be stored.
+bool BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    if (key.size() > static_cast<size_t>(INT_MAX)) return false;
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+}  // namespace
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    Put(key, {Kind::Int, value, 0});
+    if (!db_) return;
+    sqlite3_stmt* s = upsert_.get();
+    const bool bound = BindKey(s, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
+    sqlite3_bind_int(s, 3, value);
+    Run(s, bound, "setting \"" + std::string(key) + "\"");
+}
+
+void SettingsStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        log::Warning(
+            kTag, "refusing to store NaN for setting \"" + std::string(key) + "\"; it keeps its old value");
+        return;
+    }
+    Put(key, {Kind::Float, 0, value});
+    if (!db_) return;
+    sqlite3_stmt* s = upsert_.get();
+    const bool bound = BindKey(s, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
+    sqlite3_bind_double(s, 3, value);
+    Run(s, bound, "setting \"" + std::string(key) + "\"");
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+    if (!db_) return;
+    Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"");
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+    if (!db_) return;
+    Run(eraseAll_.get(), true, "the removal of all settings");
+}
+
+namespace settings {
+namespace {
+SettingsStore* g_current = nullptr;
+}  // namespace
+
+void Use(SettingsStore* store) {
+    g_current = store;
+}
+
+SettingsStore& Current() {
+    if (g_current != nullptr) return *g_current;
+    static const std::unique_ptr<SettingsStore> fallback = SettingsStore::InMemory();
+    return *fallback;
+}
+
+}  // namespace settings
+}  // namespace engine

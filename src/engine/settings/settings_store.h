@@ -1,0 +1,108 @@
+#pragma once
+// The key-value settings store: integers and floats by text key that outlast the program, kept in one SQLite
+// file in the player's data folder.
+//
+// Contract:
+// - Opening never fails. A file that cannot be used yields a store that runs on defaults in memory for the
+//   session (IsPersistent() is false), after one warning that names the file and the fault. A damaged file is
+//   renamed aside (never deleted or overwritten) and a fresh file takes its place; a locked, read-only or
+//   newer file is left exactly as it was.
+// - Reads come from an in-memory copy: they never touch the disk and do not allocate.
+// - Every Set/Delete is written through before it returns (one autocommit statement, synchronous=FULL), so it
+//   survives a crash or power loss. If the disk refuses a write, the change is kept in memory for the session
+//   and one warning is logged until a write succeeds again.
+// - A key holds one kind of value. Reading it as the other kind gives the default, as does a missing key.
+// - Not thread-safe: use one store from one thread (the game's main loop).
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+  public:
+    // The schema this build writes, kept in PRAGMA user_version. A file with a higher number is left alone.
+    static constexpr int kSchemaVersion = 1;
+
+    // A store backed by `file` (its folder is created if missing), or an in-memory one if that fails.
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+    // A store that only lives in memory, for tools and tests.
+    static std::unique_ptr<SettingsStore> InMemory();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    // NaN cannot be stored (SQLite would turn it into NULL); it is refused with a warning and the old value
+    // stays.
+    void SetFloat(std::string_view key, float value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // True when changes go to the file; false when the store runs on defaults in memory.
+    bool IsPersistent() const { return db_ != nullptr; }
+    // The file this store was opened for (empty for InMemory()), also when it fell back to memory.
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    enum class Kind : int { Int = 1, Float = 2 };  // the `kind` column
+    struct Value {
+        Kind kind;
+        int i;
+        float f;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StmtFinalizer {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using Db = std::unique_ptr<sqlite3, DbCloser>;
+    using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+    struct Attached;
+
+    explicit SettingsStore(std::filesystem::path path);
+    static Attached Attach(const std::filesystem::path& file);
+    const Value* Find(std::string_view key) const;
+    void Put(std::string_view key, Value value);
+    // Runs a prepared write statement once (unless its key could not be bound) and resets it; a failure is
+    // reported once per run of failures.
+    void Run(sqlite3_stmt* stmt, bool bound, std::string_view what);
+
+    std::filesystem::path path_;
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+    bool writeFailing_ = false;
+    // Members are destroyed in reverse order, so the statements are finalized before the connection closes.
+    Db db_;
+    Stmt upsert_;
+    Stmt erase_;
+    Stmt eraseAll_;
+};
+
+namespace settings {
+
+// Makes `store` the one that game code reads through Current(); the caller keeps it alive until it is
+// replaced. Use(nullptr) goes back to the built-in in-memory store.
+void Use(SettingsStore* store);
+// The store in use: the last one given to Use, else an in-memory store, so tests and tools need no file.
+SettingsStore& Current();
+
+}  // namespace settings
+}  // namespace engine
