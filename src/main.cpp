@@ -1,1 +1,160 @@
-int main() { return 0; }
+// The game's entry point: picks a backend, loads the content, runs the loop.
+//
+//   racing [--headless] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
+//          [--screenshot FILE] [--frames N] [--width W] [--height H]
+//
+// The headless run plays one race and prints a JSON summary as the last line of its output.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "content/boot.h"
+#include "content/race_session.h"
+#include "engine/log/log.h"
+#include "engine/settings/data_folder.h"
+#include "engine/settings/settings_store.h"
+#include "platform/headless/headless.h"
+#ifdef RACING_HAS_WINDOW
+#include "platform/sdl/window.h"
+#endif
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    content::RaceOptions race;
+    std::string dataDir;
+    std::string screenshot;
+    long frames = 0;
+    int width = 1280, height = 720;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: racing [--headless] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]\n"
+                 "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n");
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out, T min, T max) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "racing: %s needs a value\n", argv[i]);
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto bad = [&](std::string_view v) {
+            std::fprintf(stderr, "racing: bad value '%.*s' for %.*s\n", static_cast<int>(v.size()), v.data(),
+                         static_cast<int>(arg.size()), arg.data());
+            return std::nullopt;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--track" || arg == "--car" || arg == "--frames" || arg == "--width" || arg == "--height") {
+            if (!value(v)) return std::nullopt;
+            long n = 0;
+            const long max = arg == "--frames" ? 100000000L : (arg == "--width" || arg == "--height" ? 16384L : 1000L);
+            if (!ParseNumber<long>(v, n, arg == "--width" || arg == "--height" ? 16L : 0L, max)) return bad(v);
+            if (arg == "--track") o.race.track = static_cast<int>(n);
+            else if (arg == "--car") o.race.car = static_cast<int>(n);
+            else if (arg == "--frames") o.frames = n;
+            else if (arg == "--width") o.width = static_cast<int>(n);
+            else o.height = static_cast<int>(n);
+        } else if (arg == "--seed") {
+            if (!value(v) || !ParseNumber<uint64_t>(v, o.race.seed, 0, UINT64_MAX)) return bad(v);
+        } else if (arg == "--fps") {
+            float fps = 0;
+            if (!value(v) || !ParseNumber<float>(v, fps, 1.0f, 1000.0f)) return bad(v);
+            o.race.fps = fps;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "racing: unknown option '%s'\n", argv[i]);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int RunHeadless(engine::World& world, const content::Content& content, const Options& o) {
+    content::RaceSession session(world, content, o.race);
+    platform::headless::HeadlessOptions ho;
+    ho.fps = o.race.fps;
+    platform::headless::RunHeadless(world, ho, [&] { return session.AfterFrame(); });
+    std::printf("%s\n", session.summary().ToJson().c_str());
+    std::fflush(stdout);
+    return session.summary().result == "error" ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::optional<Options> options = Parse(argc, argv);
+    if (!options) {
+        Usage();
+        return 2;
+    }
+    const Options& o = *options;
+
+    const std::filesystem::path dataFolder =
+        o.dataDir.empty() ? engine::DefaultDataFolder("racing") : std::filesystem::path(o.dataDir);
+    engine::EnsureFolder(dataFolder);
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataFolder / "settings.db");
+    engine::settings::Use(store.get());
+
+    engine::World world;
+    const std::unique_ptr<content::Content> content = content::Boot(world, content::DefaultGameDataDir());
+
+    int code = 0;
+#ifdef RACING_HAS_WINDOW
+    std::string why;
+    if (!o.headless && !platform::sdl::DisplayAvailable(&why)) {
+        std::fprintf(stderr, "racing: no display (%s); running the headless race instead\n", why.c_str());
+    }
+    if (!o.headless && why.empty()) {
+        content::RaceSession session(world, *content, o.race);
+        platform::sdl::WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.screenshotPath = o.screenshot;
+        wo.frames = static_cast<int>(o.frames);
+        code = platform::sdl::RunWindow(world, wo, [&] {
+            // The demo loop: a race that ends is followed by the next one.
+            if (!session.AfterFrame()) session.Restart();
+            return true;
+        });
+    } else {
+        code = RunHeadless(world, *content, o);
+    }
+#else
+    if (!o.headless) std::fprintf(stderr, "racing: built without a window; running the headless race\n");
+    code = RunHeadless(world, *content, o);
+#endif
+    engine::settings::Use(nullptr);
+    return code;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The game's content: the tracks found in the data folder, the level and car templates made from them,
+// and the scenes ("Game" at build index 1, one per track at build index track + 2).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/track_look.h"
+#include "engine/scene/world.h"
+#include "racing/track/level_data.h"
+
+namespace content {
+
+inline constexpr int kGameSceneIndex = 1;
+inline constexpr int kFirstTrackSceneIndex = 2;
+inline constexpr int kTrackCount = 3;  // the game holds three tracks (build indices 2, 3, 4)
+
+struct TrackEntry {
+    std::string id;          // file stem, e.g. "0_coast"
+    std::string sourcePath;  // the track source (look, names)
+    std::string levelPath;   // the stored lane data
+    TrackLook look;
+    std::shared_ptr<const Racing::LevelData> data;  // none when the level was refused
+    std::string error;                              // why it was refused
+};
+
+struct Content {
+    std::filesystem::path dataDir;
+    std::vector<TrackEntry> tracks;
+    std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
+    std::vector<engine::Ref<engine::GameObject>> carTemplates;
+};
+
+// The folder of the game's own data (levels, tracks, sounds): next to the executable, in "data".
+std::filesystem::path DefaultGameDataDir();
+
+// Loads the tracks of `dataDir`, makes the templates in `world` and registers the scenes. Level files are
+// read once per process and shared by later worlds. A refused level is logged with its file and fault.
+std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir);
+
+}  // namespace content

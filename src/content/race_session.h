@@ -1,0 +1,59 @@
+#pragma once
+// One race from start to result, driven through the race controller's own operations, as the menu's
+// start button would: store the chosen track and car, visit the main menu (stop), start, run to the end.
+// Both backends use it: the headless run and the window's demo loop.
+#include <cstdint>
+#include <string>
+
+#include "content/boot.h"
+#include "racing/race/game.h"
+
+namespace content {
+
+struct RaceOptions {
+    int track = 0;
+    int car = 0;
+    uint64_t seed = 1;
+    float fps = 60;
+    long maxFrames = 60L * 60 * 30;  // a race that has not ended after this many frames is cut short
+};
+
+struct RaceSummary {
+    std::string result = "none";  // "win", "lose", or "error" when no race could start
+    float raceTime = 0;
+    long frames = 0;
+    int track = 0, car = 0;
+    uint64_t seed = 0;
+    int laps = 0;
+    int checkpointsPassed = 0;
+    int roadPartSwitches = 0;
+    std::string error;
+    // One line of JSON; the field names are stable for scripts.
+    std::string ToJson() const;
+};
+
+class RaceSession {
+public:
+    RaceSession(engine::World& world, const Content& content, RaceOptions options);
+    // Call once after every world frame; false once the race has ended (or could not start).
+    bool AfterFrame();
+    // Starts another race on the same settings (the window's demo loop).
+    void Restart();
+    const RaceSummary& summary() const { return summary_; }
+    Racing::Game* game() const { return game_.get(); }
+
+private:
+    enum class Stage { WaitingForGameScene, WaitingForRace, Racing, Done };
+    void Finish(const Racing::Game& game);
+
+    engine::World& world_;
+    const Content& content_;
+    RaceOptions options_;
+    Stage stage_ = Stage::WaitingForGameScene;
+    engine::Ref<Racing::Game> game_;
+    long framesInStage_ = 0;
+    long raceFrames_ = 0;
+    RaceSummary summary_;
+};
+
+}  // namespace content

@@ -1,0 +1,268 @@
+#include "racing/race/game.h"
+
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/settings/settings_store.h"
+#include "racing/race/touch_controller.h"
+#include "racing/ui/game_ui.h"
+
+namespace Racing {
+
+using engine::Vec3;
+
+namespace {
+UI::GameUI* Hud() { return UI::GameUI::instance.get(); }
+}  // namespace
+
+void Game::Awake() {
+    TouchController::OnTouch.Join<&Game::GoToNextLane>(this);
+    CarView::OnImpact.Join<&Game::OnImpact>(this);
+    UI::GameUI::OnNitro.Join<&Game::OnNitro>(this);
+    UI::GameUI::OnStartGame.Join<&Game::OnRestart>(this);
+    UI::GameUI::OnGoMainMenu.Join<&Game::OnStop>(this);
+}
+
+void Game::OnDestroy() {
+    TouchController::OnTouch.Leave<&Game::GoToNextLane>(this);
+    CarView::OnImpact.Leave<&Game::OnImpact>(this);
+    UI::GameUI::OnNitro.Leave<&Game::OnNitro>(this);
+    UI::GameUI::OnStartGame.Leave<&Game::OnRestart>(this);
+    UI::GameUI::OnGoMainMenu.Leave<&Game::OnStop>(this);
+    if (waitingForScene_) engine::SceneManager::sceneLoaded.Leave<&Game::OnSceneLoaded>(this);
+}
+
+void Game::RemapReferences(engine::CloneMap& map) {
+    map.RemapAll(carMovers);
+    map.RemapAll(carViewPrefabs);
+    map.RemapAll(levelPrefabs);
+}
+
+int Game::StoredIndex(const char* key, size_t count, const char* what) {
+    const int stored = engine::settings::Current().GetInt(key, 0);
+    if (stored >= 0 && static_cast<size_t>(stored) < count) return stored;
+    engine::log::Warning("Game", std::string("stored ") + what + " index " + std::to_string(stored) +
+                                     " is outside the " + std::to_string(count) + " available; using 0");
+    return 0;
+}
+
+void Game::OnRestart() {
+    OnStop();
+    OnStart();
+}
+
+void Game::OnStart() {
+    const int track = StoredIndex("CurrentLevelIndex", levelPrefabs.size(), "track");
+    if (!waitingForScene_) {
+        engine::SceneManager::sceneLoaded.Join<&Game::OnSceneLoaded>(this);
+        waitingForScene_ = true;
+    }
+    engine::SceneManager::LoadSceneAsync(track + 2, engine::LoadSceneMode::Additive);
+}
+
+void Game::OnSceneLoaded(engine::Scene, engine::LoadSceneMode mode) {
+    if (mode != engine::LoadSceneMode::Additive) return;
+    engine::SceneManager::sceneLoaded.Leave<&Game::OnSceneLoaded>(this);
+    waitingForScene_ = false;
+    CompleteStart();
+}
+
+void Game::CompleteStart() {
+    ShowGameParams();
+    currLaneIndex = 1;
+    currCheckpoint = 0;
+    currCheckpointGlobal = 1;
+    const int track = StoredIndex("CurrentLevelIndex", levelPrefabs.size(), "track");
+    const int car = StoredIndex("CurrentCarIndex", carViewPrefabs.size(), "car");
+    engine::GameObject* levelTemplate = levelPrefabs.empty() ? nullptr : levelPrefabs[track].get();
+    if (!levelTemplate || !levelTemplate->GetComponent<LevelInfo>()) {
+        engine::log::Error("Game", "track " + std::to_string(track) + " has no usable level; the race does not start");
+        return;
+    }
+    if (carMovers.size() != 3 || !carMovers[0] || !carMovers[1] || !carMovers[2]) {
+        engine::log::Error("Game", "the race needs three lane movers; the race does not start");
+        return;
+    }
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(track + 2));
+
+    engine::World& world = gameObject().world();
+    engine::GameObject& level = world.Instantiate(*levelTemplate);
+    currentLevel = level.GetComponent<LevelInfo>();
+    // The road-object spawner's Init(level) joins here.
+
+    LevelInfo& info = *currentLevel;
+    lanes.clear();
+    lanes.push_back(&info.CheckpointsLeftSmooth());
+    lanes.push_back(&info.CheckpointsCenterSmooth());
+    lanes.push_back(&info.CheckpointsRightSmooth());
+    checkpoints.clear();
+    checkpoints.push_back(&info.CheckpointsLeft());
+    checkpoints.push_back(&info.CheckpointsCenter());
+    checkpoints.push_back(&info.CheckpointsRight());
+    info.SetLane(*checkpoints[1]);
+    currentLane = &info.CheckpointsCenterSmooth();
+    for (size_t i = 0; i < carMovers.size(); ++i) carMovers[i]->transform().SetPosition((*lanes[i])[0].position);
+
+    if (engine::GameObject* carTemplate = carViewPrefabs.empty() ? nullptr : carViewPrefabs[car].get()) {
+        engine::GameObject& carObject = world.Instantiate(*carTemplate);
+        carObject.transform().SetParent(&carMovers[1]->transform(), true);
+        carObject.transform().SetLocalPosition(Vec3(0));
+        carObject.transform().SetLocalRotation(engine::Identity());
+        carView = carObject.GetComponent<CarView>();
+        if (carView) carView->SetRotationSpeed(2000);
+    }
+    // The race camera's SetTarget / OverrideOffset join here.
+
+    nitroScores = 0;
+    lifes = initLifes;
+    scores = 0;
+    if (UI::GameUI* hud = Hud()) hud->UpdateNitro(0);
+    // The music's PlayRandomClip / GetClipLenght join here; until then the countdown decides the race.
+    gameCompleteTime = kNoMusicLength;
+    isStarted = true;
+    totalTime = gameOverStartTime;
+    gameTime = 0;
+    stats_ = {};
+}
+
+void Game::OnStop() {
+    isStarted = false;
+    lanes.clear();
+    checkpoints.clear();
+    // The race camera's Untarget joins here.
+    if (carView) gameObject().world().Destroy(&carView->gameObject());
+    carView.reset();
+    if (currentLevel) gameObject().world().Destroy(&currentLevel->gameObject());
+    currentLevel.reset();
+    currentLane = nullptr;
+    // The road-object spawner's UnInit joins here.
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(1));
+    // The music's Stop joins here.
+    for (int buildIndex = 2; buildIndex <= 4; ++buildIndex)
+        if (engine::SceneManager::GetSceneByBuildIndex(buildIndex).isLoaded)
+            engine::SceneManager::UnloadSceneAsync(buildIndex);
+}
+
+void Game::ShowGameParams() {
+    if (UI::GameUI* hud = Hud()) {
+        hud->UpdateGameInfo(lifes, scores);
+        hud->SetGameTime(totalTime);
+    }
+}
+
+void Game::GameComplete(bool win) {
+    isStarted = false;
+    // The music's Stop joins here.
+    engine::settings::Current().SetInt("GameComplete", 1);
+    stats_.ended = true;
+    stats_.won = win;
+    if (UI::GameUI* hud = Hud()) {
+        if (win) hud->ShowWin(gameTime);
+        else hud->ShowLose(gameTime);
+    }
+}
+
+void Game::Update() {
+    if (!isStarted) return;
+    const float dt = engine::Time::deltaTime();
+
+    if (isNitro) {
+        nitroTime += dt;
+        if (nitroTime > nitroUseTime) {
+            isNitro = false;
+            nitroTime = 0;
+            if (carView) carView->TurnNitro(false);
+            // The race camera's SetSpeedOffset(false) joins here.
+        }
+    }
+
+    gameCompleteTime -= dt;
+    totalTime -= dt;
+    gameTime += dt;
+    ShowGameParams();
+
+    if (gameCompleteTime <= 0) {
+        GameComplete(true);
+        return;
+    }
+    if (totalTime <= 0) {
+        GameComplete(false);
+        return;
+    }
+
+    const float step = isNitro ? dt * carSpeed * nitroMultiplier : dt * carSpeed;
+
+    const Vec3 p = carMovers[static_cast<size_t>(currLaneIndex)]->transform().position();
+    if (engine::Distance(p, (*currentLane)[static_cast<size_t>(currCheckpoint)].position) <= checkpointThreshold) {
+        ++currCheckpoint;
+        if (currCheckpoint >= static_cast<int>(currentLane->size())) currCheckpoint = 0;
+    }
+    const Lane& raw = *checkpoints[static_cast<size_t>(currLaneIndex)];
+    if (engine::Distance(p, raw[static_cast<size_t>(currCheckpointGlobal)].position) <= checkpointGlobalThreshold) {
+        ++currCheckpointGlobal;
+        ++stats_.checkpointsPassed;
+        currentLevel->CheckDecorSpawn(currCheckpointGlobal);
+        if (currCheckpointGlobal >= static_cast<int>(raw.size())) {
+            currCheckpointGlobal = 0;
+            ++stats_.laps;
+        }
+    }
+    if (impactCurrentMultiplier < 1) impactCurrentMultiplier += dt * impactRecoverySpeed;
+
+    MoveMovers(step);
+    // The road-object spawner's UpdateInfo(currCheckpointGlobal) joins here.
+}
+
+void Game::MoveMovers(float step) {
+    const float blend = carRotSpeed * engine::Time::deltaTime();
+    for (size_t i = 0; i < carMovers.size(); ++i) {
+        engine::Transform& mover = carMovers[i]->transform();
+        const Checkpoint& c = (*lanes[i])[static_cast<size_t>(currCheckpoint)];
+        const Vec3 m = mover.position();
+        const engine::Quat tilt = engine::FromToRotation(engine::kUp, c.normal);
+        Vec3 heading(c.position.x - m.x, 0, c.position.z - m.z);
+        heading = glm::length(heading) > engine::kEpsilon ? glm::normalize(heading) : Vec3(0);
+        const engine::Quat wanted =
+            glm::dot(heading, heading) >= engine::kEpsilonSq ? tilt * engine::LookRotation(heading, engine::kUp) : tilt;
+        mover.SetRotation(engine::SlerpClamped(mover.rotation(), wanted, blend));
+        mover.SetPosition(engine::MoveTowards(m, c.position, step));
+    }
+}
+
+void Game::GoToNextLane(bool /*left*/) {
+    // Lane changes arrive with the car's slide; until then a tap changes nothing.
+}
+
+void Game::OnImpact(ImpactType impactType, engine::GameObject* /*bonus*/) {
+    switch (impactType) {
+        case ImpactType::Bonus:
+            ++scores;
+            if (nitroScores < scoresToNitro - 1) {
+                ++nitroScores;
+                if (UI::GameUI* hud = Hud()) hud->UpdateNitro(nitroScores);
+            }
+            totalTime += secondsPerBonus;
+            break;
+        case ImpactType::Obstacle:
+            --lifes;
+            impactCurrentMultiplier = impactDampfer;
+            if (UI::GameUI* hud = Hud()) hud->ShowBroken();
+            if (lifes <= 0) GameComplete(false);
+            break;
+        case ImpactType::Heart: ++lifes; break;
+        case ImpactType::Speed:
+            isNitro = true;
+            if (carView) carView->TurnNitro(true);
+            break;
+    }
+}
+
+void Game::OnNitro() {
+    if (isNitro) return;
+    isNitro = true;
+    if (carView) carView->TurnNitro(true);
+    nitroScores = 0;
+    if (UI::GameUI* hud = Hud()) hud->UpdateNitro(0);
+}
+
+}  // namespace Racing

@@ -1,0 +1,100 @@
+#pragma once
+// The race controller: starts a race when the interface asks for one, runs its clocks, drives the three
+// lane movers along the smooth lanes, decides the win or the loss, and tears the race down again.
+//
+// The car is never steered. Each lane has a mover that drives along that lane's smooth path; all three
+// drive side by side, and the car hangs under the mover of the current lane.
+#include <limits>
+#include <vector>
+
+#include "engine/scene/world.h"
+#include "racing/car/car_view.h"
+#include "racing/car/impact_type.h"
+#include "racing/race/checkpoint.h"
+#include "racing/track/level_info.h"
+
+namespace Racing {
+
+class Game : public engine::ComponentOf<Game> {
+public:
+    // Settings, set by the level designer.
+    std::vector<engine::Ref<engine::GameObject>> carMovers;       // 0 left, 1 centre, 2 right
+    std::vector<engine::Ref<engine::GameObject>> carViewPrefabs;  // car templates, by stored car index
+    std::vector<engine::Ref<engine::GameObject>> levelPrefabs;    // level templates, by stored track index
+
+    // Tuning fixed when the object is made.
+    float carSpeed = 135;      // world units per second
+    float carRotSpeed = 15;    // blend rate of the movers' rotation, per second
+    float carShiftTime = 0.25; // seconds of a lane change
+
+    static constexpr float checkpointThreshold = 0.1f;
+    static constexpr float checkpointGlobalThreshold = 0.5f;
+    static constexpr float nitroUseTime = 5;
+    static constexpr float nitroMultiplier = 2;
+    static constexpr int initLifes = 3;
+    static constexpr float gameOverStartTime = 60;
+    static constexpr int scoresToNitro = 5;
+    static constexpr float secondsPerBonus = 1.5f;
+    static constexpr float impactDampfer = 0.4f;
+    static constexpr float impactRecoverySpeed = 0.1f;
+
+    // Run-time state.
+    engine::Ref<LevelInfo> currentLevel;
+    engine::Ref<CarView> carView;
+    std::vector<const Lane*> lanes;        // the level's three smooth lanes
+    std::vector<const Lane*> checkpoints;  // the level's three raw lanes
+    const Lane* currentLane = nullptr;
+    int currCheckpoint = 0;
+    int currCheckpointGlobal = 0;
+    int currLaneIndex = 1;
+    bool isTurning = false;
+    bool isNitro = false;
+    float nitroTime = 0;
+    int nitroScores = 0;
+    int lifes = initLifes;
+    int scores = 0;
+    bool isStarted = false;
+    float gameCompleteTime = 0;
+    float totalTime = 0;
+    float gameTime = 0;
+    float impactCurrentMultiplier = 1;  // kept for effects; the movers' speed does not depend on it
+
+    // Counters of the current race for the run summary; reset when a race starts.
+    struct Stats {
+        int checkpointsPassed = 0;  // raw checkpoints the car has reached
+        int laps = 0;               // wraps of the raw index
+        bool ended = false;
+        bool won = false;
+    };
+    const Stats& stats() const { return stats_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    void OnRestart();
+    void OnStart();
+    void OnStop();
+    void OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
+    void CompleteStart();
+    void ShowGameParams();
+    void GameComplete(bool win);
+    void GoToNextLane(bool left);
+    void OnImpact(ImpactType impactType, engine::GameObject* bonus);
+    void OnNitro();
+
+    void RemapReferences(engine::CloneMap& map) override;
+
+    // The length of the race when no music decides it: the countdown alone ends the race.
+    static constexpr float kNoMusicLength = std::numeric_limits<float>::infinity();
+
+private:
+    // Reads a stored index, falling back to 0 (with a warning) when it lies outside a list of `count`.
+    static int StoredIndex(const char* key, size_t count, const char* what);
+    void MoveMovers(float step);
+
+    bool waitingForScene_ = false;
+    Stats stats_;
+};
+
+}  // namespace Racing
