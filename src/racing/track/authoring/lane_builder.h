@@ -1,0 +1,59 @@
+#pragma once
+// The lane builder: a track source in, the stored lane data of Part 2.1 out.
+//
+//   control points (x, z) + heights + banking
+//     -> closed centre curve (the open Catmull-Rom of Part 2.2 on PathControlPoints of the closed path)
+//     -> n raw centre points, evenly spaced by arc length
+//     -> three raw lanes offset sideways by laneWidth, with unit normals (the banked up vector)
+//     -> three smooth lanes: Bezier::GetCheckpoint(raw, k / (n * interpSteps)), k = 0 .. n*interpSteps-1
+//     -> nearestRoadCheckpoints (the raw centre index nearest each road part's middle, by arc length)
+//        and each part's half-open range of smooth indices
+//
+// LANE ORDER. World axes are x right, y up, z forward (left-handed); the driver's right is
+// cross(up, forward) with the standard cross product (up (0,1,0), forward (0,0,1) -> (1,0,0)).
+// Lane 0, checkpointsLeft, is placed on the DRIVER'S RIGHT and lane 2, checkpointsRight, on the driver's
+// LEFT. This is deliberate: a tap on the right half of the screen moves the car to the next LOWER lane
+// index (Parts 1.3, 5.1), and with this placement that moves the car to the right on screen.
+// CheckLevelInvariants (invariant 1) refuses data with the lanes the other way round.
+//
+// Raw spacing: by default interpSteps x 5.5 units, widened automatically until every smooth step on every
+// lane (the inner lane of the tightest bend included) is at least 4.5 units, the frame-rate rule. A
+// source's explicit rawSpacing is used as given and the checker judges it.
+#include <optional>
+#include <string>
+
+#include "racing/track/authoring/road_info.h"
+#include "racing/track/authoring/track_source.h"
+#include "racing/track/level_data.h"
+
+namespace Racing::RoadMeshAnalyzerEditor {
+
+// Work bounds, so that one source cannot run for long; the fuzzer passes small ones.
+struct BuildLimits {
+    int maxRawCount = 100000;
+    int maxSmoothCount = 1000000;
+    float maxLength = 1e6f;  // centre length, world units
+    int samplesPerSegment = 32;
+};
+
+struct BuildStats {
+    float centreLength = 0;      // world units, along the raw centre lane
+    float rawSpacing = 0;        // mean raw centre spacing
+    float minSmoothSpacing = 0;  // smallest smooth step over all three lanes
+    float lapSeconds = 0;        // centre length / 135
+};
+
+struct BuildResult {
+    std::optional<LevelData> data;
+    BuildStats stats;
+    std::string error;  // "<track>: <fault> at index <i>", or an invariant line of CheckLevelInvariants
+};
+
+// Builds and checks the lane data; the result has data only when CheckLevelInvariants passes.
+BuildResult BuildLevel(const TrackSource& source, const BuildLimits& limits = {});
+
+// The road description of built lane data: three lanes of raw points, laneWidth, and the mean raw centre
+// spacing as interval.
+RoadInfo MakeRoadInfo(const LevelData& data);
+
+}  // namespace Racing::RoadMeshAnalyzerEditor

@@ -1,0 +1,554 @@
+#include "racing/track/level_data.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "racing/track/bezier.h"
+
+namespace Racing {
+namespace {
+
+using engine::Vec3;
+namespace lim = level_limits;
+
+constexpr unsigned char kMagic[4] = {'R', 'L', 'A', 'N'};
+constexpr size_t kHeaderBytes = 12;
+constexpr size_t kTrailerBytes = 4;
+constexpr size_t kCheckpointBytes = 6 * 4;
+constexpr size_t kPartFixedBytes = 4 + 3 * 4;  // name length + anchor + smooth range
+
+// ---- writing -------------------------------------------------------------------------------------------
+
+class Writer {
+  public:
+    void U32(uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    }
+    void I32(int v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        U32(bits);
+    }
+    void Str(const std::string& s) {
+        const size_t len = std::min(s.size(), lim::kMaxNameLength);
+        U32(static_cast<uint32_t>(len));
+        out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(len));
+    }
+    void Vec(Vec3 v) {
+        F32(v.x);
+        F32(v.y);
+        F32(v.z);
+    }
+    std::vector<unsigned char> out;
+};
+
+// ---- reading -------------------------------------------------------------------------------------------
+
+// Reads the body; the first fault sets `error` and every later read returns zero.
+class Reader {
+  public:
+    explicit Reader(std::span<const unsigned char> b, size_t start) : bytes(b), pos(start) {}
+
+    size_t Remaining() const { return error.empty() ? bytes.size() - pos : 0; }
+    bool Ok() const { return error.empty(); }
+
+    uint32_t U32(const char* what) {
+        if (Remaining() < 4) {
+            Fail(std::string("file ends inside ") + what);
+            return 0;
+        }
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k)
+            v |= static_cast<uint32_t>(bytes[pos + k]) << (8 * k);
+        pos += 4;
+        return v;
+    }
+    int I32(const char* what) {
+        const uint32_t u = U32(what);
+        int v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
+    float F32(const char* what) {
+        const size_t at = pos;
+        const uint32_t u = U32(what);
+        float v;
+        std::memcpy(&v, &u, 4);
+        if (Ok() && !std::isfinite(v)) {
+            Fail(std::string("non-finite float in ") + what + " at byte " + std::to_string(at));
+            return 0;
+        }
+        return v;
+    }
+    std::string Str(const char* what) {
+        const uint32_t len = U32(what);
+        if (!Ok()) return {};
+        if (len > lim::kMaxNameLength) {
+            Fail(std::string(what) + " is " + std::to_string(len) + " bytes long, at most " +
+                 std::to_string(lim::kMaxNameLength) + " allowed");
+            return {};
+        }
+        if (Remaining() < len) {
+            Fail(std::string("file ends inside ") + what);
+            return {};
+        }
+        std::string s(reinterpret_cast<const char*>(bytes.data() + pos), len);
+        pos += len;
+        return s;
+    }
+    // A count of items of at least `itemBytes` bytes each, refused when the rest of the body is too short.
+    uint32_t Count(const char* what, size_t itemBytes) {
+        const uint32_t n = U32(what);
+        if (Ok() && static_cast<uint64_t>(n) * itemBytes > Remaining()) {
+            Fail(std::string(what) + " count " + std::to_string(n) + " needs more bytes than the file holds");
+            return 0;
+        }
+        return n;
+    }
+    Lane ReadLane(const char* what) {
+        const uint32_t n = Count(what, kCheckpointBytes);
+        Lane lane;
+        if (!Ok()) return lane;
+        lane.resize(n);
+        for (auto& c : lane) {
+            c.position = {F32(what), F32(what), F32(what)};
+            c.normal = {F32(what), F32(what), F32(what)};
+        }
+        return lane;
+    }
+    void Fail(std::string text) {
+        if (error.empty()) error = std::move(text);
+    }
+
+    std::span<const unsigned char> bytes;
+    size_t pos;
+    std::string error;
+};
+
+uint32_t ReadU32At(std::span<const unsigned char> b, size_t at) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(b[at + k]) << (8 * k);
+    return v;
+}
+
+LevelLoadResult Failure(std::string_view source, const std::string& fault) {
+    LevelLoadResult r;
+    r.error = std::string(source) + ": " + fault;
+    for (char& ch : r.error)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    return r;
+}
+
+// ---- checking ------------------------------------------------------------------------------------------
+
+const char* const kInvariantWords[] = {
+    "",
+    "invariant 1 (three raw lanes of equal count, index-aligned across the road)",
+    "invariant 2 (each lane a closed loop in driving order)",
+    "invariant 3 (unit normals pointing away from the road)",
+    "invariant 4 (smooth lanes of equal count on the curve of the raw lanes, neighbours aligned)",
+    "invariant 5 (one valid anchor per road part)",
+};
+constexpr int kFrameRateRule = 6;
+constexpr int kInterpStepsRule = 7;
+
+struct Fault {
+    int rule;
+    std::string text;
+};
+
+std::string Fmt(float v) {
+    std::ostringstream s;
+    s.precision(6);
+    s << v;
+    return s.str();
+}
+
+std::string At(const char* lane, size_t i) {
+    return std::string(lane) + " at index " + std::to_string(i);
+}
+
+struct NamedLane {
+    const char* name;
+    const Lane* lane;
+};
+
+// Invariant 2 (and, for smooth lanes, the frame-rate rule): finite positions, no duplicate consecutive
+// points, no step much longer than the lane's mean (which an open or shuffled list would show).
+std::optional<Fault> CheckLoop(const NamedLane& l, float minSpacing, int minRule) {
+    const Lane& lane = *l.lane;
+    const size_t n = lane.size();
+    double total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 p = lane[i].position;
+        if (!(std::fabs(p.x) <= 1e6f && std::fabs(p.y) <= 1e6f && std::fabs(p.z) <= 1e6f))
+            return Fault{2, At(l.name, i) + " (position outside +-1e6 units)"};
+        total += glm::distance(p, lane[(i + 1) % n].position);
+    }
+    const float maxStep = static_cast<float>(total / static_cast<double>(n)) * lim::kMaxSpacingOverMean;
+    for (size_t i = 0; i < n; ++i) {
+        const float d = glm::distance(lane[i].position, lane[(i + 1) % n].position);
+        if (!(d >= lim::kMinRawSpacing))
+            return Fault{2, At(l.name, i) + " (duplicate of the next point, " + Fmt(d) + " apart)"};
+        if (!(d <= maxStep))
+            return Fault{2, At(l.name, i) + " (step to the next point " + Fmt(d) + " is over " +
+                                Fmt(lim::kMaxSpacingOverMean) + " x the mean)"};
+        if (!(d >= minSpacing))
+            return Fault{minRule, At(l.name, i) + " (step to the next point " + Fmt(d) + " below " +
+                                      Fmt(minSpacing) + ")"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> CheckNormals(const NamedLane& l) {
+    const Lane& lane = *l.lane;
+    for (size_t i = 0; i < lane.size(); ++i) {
+        const Vec3 nrm = lane[i].normal;
+        const float len = glm::length(nrm);
+        if (!(std::fabs(len - 1.0f) <= lim::kNormalLengthTolerance))
+            return Fault{3, At(l.name, i) + " (normal length " + Fmt(len) + ")"};
+        if (!(nrm.y > 0.0f)) return Fault{3, At(l.name, i) + " (normal.y " + Fmt(nrm.y) + " is not up)"};
+    }
+    return std::nullopt;
+}
+
+// Invariant 4, first half: smooth entry k is the curve of Part 2.2 at t = k / (n * interpSteps).
+std::optional<Fault> CheckOnCurve(const NamedLane& smooth, const Lane& raw) {
+    const size_t m = smooth.lane->size();
+    for (size_t k = 0; k < m; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(m);
+        const Checkpoint want = Utils::Bezier::GetCheckpoint(raw, t);
+        const Checkpoint& got = (*smooth.lane)[k];
+        const float dp = glm::distance(want.position, got.position);
+        if (!(dp <= lim::kSmoothPositionTolerance))
+            return Fault{4, At(smooth.name, k) + " (" + Fmt(dp) + " off the smoothed raw lane)"};
+        const float dn = glm::distance(want.normal, got.normal);
+        if (!(dn <= lim::kSmoothNormalTolerance))
+            return Fault{4, At(smooth.name, k) + " (normal " + Fmt(dn) + " off the smoothed raw normal)"};
+    }
+    return std::nullopt;
+}
+
+// Invariant 4, second half: for every entry i of `a`, the nearest entry of `b` lies within `window`
+// indices of i (ties allowed). The window's best distance bounds the search, done on a uniform grid so
+// the check stays linear on real tracks; a lane too dense to check in bounded time is refused.
+std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int window) {
+    const Lane& a = *na.lane;
+    const Lane& b = *nb.lane;
+    const int m = static_cast<int>(a.size());
+    std::vector<float> best(static_cast<size_t>(m));
+    float cell = 1e-3f;
+    for (int i = 0; i < m; ++i) {
+        float d = engine::kMaxFloat;
+        for (int o = -window; o <= window; ++o) {
+            const int j = ((i + o) % m + m) % m;
+            d = std::min(d, glm::distance(a[i].position, b[j].position));
+        }
+        best[i] = d;
+        cell = std::max(cell, d);
+    }
+    using Key = std::array<int64_t, 3>;
+    auto keyOf = [cell](Vec3 p) {
+        return Key{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
+                   static_cast<int64_t>(std::floor(p.z / cell))};
+    };
+    std::vector<std::pair<Key, int>> grid(static_cast<size_t>(m));
+    for (int j = 0; j < m; ++j)
+        grid[j] = {keyOf(b[j].position), j};
+    std::sort(grid.begin(), grid.end());
+    constexpr int kMaxCandidates = 4096;
+    for (int i = 0; i < m; ++i) {
+        const Key k = keyOf(a[i].position);
+        int examined = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const Key q{k[0] + dx, k[1] + dy, k[2] + dz};
+                    auto lo = std::lower_bound(grid.begin(), grid.end(), std::make_pair(q, -1));
+                    for (; lo != grid.end() && lo->first == q; ++lo) {
+                        if (++examined > kMaxCandidates)
+                            return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
+                        const int j = lo->second;
+                        if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
+                        const float d = glm::distance(a[i].position, b[j].position);
+                        if (d < best[i] - 1e-4f)
+                            return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
+                                                std::to_string(j) + ", more than interpSteps away)"};
+                    }
+                }
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> CheckRawLanes(const LevelData& d) {
+    const size_t n = d.checkpointsCenter.size();
+    if (d.checkpointsLeft.size() != n || d.checkpointsRight.size() != n)
+        return Fault{1,
+                     "raw counts differ: checkpointsLeft " + std::to_string(d.checkpointsLeft.size()) +
+                         ", checkpointsCenter " + std::to_string(n) + ", checkpointsRight " +
+                         std::to_string(d.checkpointsRight.size()) + " at index " +
+                         std::to_string(std::min({n, d.checkpointsLeft.size(), d.checkpointsRight.size()}))};
+    if (n < static_cast<size_t>(lim::kMinRawCount))
+        return Fault{1, "only " + std::to_string(n) + " raw checkpoints, at least " +
+                            std::to_string(lim::kMinRawCount) + " needed at index " + std::to_string(n)};
+    const float w = d.laneWidth;
+    if (!(w >= lim::kMinLaneWidth && w <= lim::kMaxLaneWidth))
+        return Fault{1, "laneWidth " + Fmt(w) + " outside " + Fmt(lim::kMinLaneWidth) + ".." +
+                            Fmt(lim::kMaxLaneWidth) + " at index 0"};
+    return std::nullopt;
+}
+
+std::optional<Fault> CheckCrossSections(const LevelData& d) {
+    const Lane& c = d.checkpointsCenter;
+    const size_t n = c.size();
+    const float w = d.laneWidth;
+    for (size_t i = 0; i < n; ++i) {
+        const float dl = glm::distance(d.checkpointsLeft[i].position, c[i].position);
+        const float dr = glm::distance(d.checkpointsRight[i].position, c[i].position);
+        if (!(dl >= 0.5f * w && dl <= 1.5f * w))
+            return Fault{1, At("checkpointsLeft", i) + " (" + Fmt(dl) + " from the centre, lane width " +
+                                Fmt(w) + ")"};
+        if (!(dr >= 0.5f * w && dr <= 1.5f * w))
+            return Fault{1, At("checkpointsRight", i) + " (" + Fmt(dr) + " from the centre, lane width " +
+                                Fmt(w) + ")"};
+        const Vec3 toLeft = d.checkpointsLeft[i].position - c[i].position;
+        const Vec3 toRight = d.checkpointsRight[i].position - c[i].position;
+        const Vec3 forward = c[(i + 1) % n].position - c[(i + n - 1) % n].position;
+        const Vec3 driversRight = glm::cross(engine::kUp, forward);
+        if (!(glm::dot(toLeft, driversRight) > 0.0f && glm::dot(toRight, driversRight) < 0.0f))
+            return Fault{1, At("checkpointsLeft", i) +
+                                " (lane 0 must lie on the driver's right, lane 2 on "
+                                "the left)"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> CheckRoadParts(const LevelData& d) {
+    const int n = static_cast<int>(d.checkpointsCenter.size());
+    const int m = static_cast<int>(d.checkpointsCenterSmooth.size());
+    const size_t parts = d.roadParts.size();
+    if (d.nearestRoadCheckpoints.size() != parts)
+        return Fault{5, "nearestRoadCheckpoints has " + std::to_string(d.nearestRoadCheckpoints.size()) +
+                            " entries for " + std::to_string(parts) + " road parts at index " +
+                            std::to_string(std::min(parts, d.nearestRoadCheckpoints.size()))};
+    for (size_t k = 0; k < parts; ++k) {
+        const int a = d.nearestRoadCheckpoints[k];
+        const RoadPartData& p = d.roadParts[k];
+        if (a < 0 || a >= n)
+            return Fault{5, At("nearestRoadCheckpoints", k) + " (" + std::to_string(a) + " is outside 0.." +
+                                std::to_string(n - 1) + ")"};
+        if (p.anchor != a)
+            return Fault{5, At("roadParts", k) + " (anchor " + std::to_string(p.anchor) +
+                                " differs from nearestRoadCheckpoints " + std::to_string(a) + ")"};
+        if (p.smoothBegin < 0 || p.smoothBegin >= m || p.smoothEnd < 0 || p.smoothEnd >= m)
+            return Fault{5, At("roadParts", k) + " (smooth range " + std::to_string(p.smoothBegin) + ".." +
+                                std::to_string(p.smoothEnd) + " outside 0.." + std::to_string(m - 1) + ")"};
+        const RoadPartData& next = d.roadParts[(k + 1) % parts];
+        if (p.smoothEnd != next.smoothBegin)
+            return Fault{5, At("roadParts", k) + " (ends at smooth index " + std::to_string(p.smoothEnd) +
+                                " but the next part begins at " + std::to_string(next.smoothBegin) + ")"};
+        if (parts > 1 && p.smoothBegin == p.smoothEnd)
+            return Fault{5, At("roadParts", k) + " (covers no smooth checkpoint)"};
+        // The smooth index of raw entry a: smooth 0 is raw 1 (Part 2.2, t = 0 gives entry 1).
+        const int s = ((a - 1 + n) % n) * d.interpSteps;
+        const int len = ((p.smoothEnd - p.smoothBegin) % m + m) % m;
+        const int into = ((s - p.smoothBegin) % m + m) % m;
+        if (parts > 1 && into >= len)
+            return Fault{5, At("roadParts", k) + " (anchor " + std::to_string(a) + " lies outside the part)"};
+    }
+    if (d.roadChangeOffsetId < 0)
+        return Fault{
+            5, "roadChangeOffsetId " + std::to_string(d.roadChangeOffsetId) + " is negative at index 0"};
+    if (parts > 1) {
+        for (size_t k = 0; k < parts; ++k) {
+            const int gap = Checkpoint::GetOffsetCycled(d.checkpointsCenter, d.nearestRoadCheckpoints[k],
+                                                        d.nearestRoadCheckpoints[(k + 1) % parts]);
+            if (d.roadChangeOffsetId >= gap)
+                return Fault{5, At("roadParts", k) + " (roadChangeOffsetId " +
+                                    std::to_string(d.roadChangeOffsetId) + " is not below the anchor gap " +
+                                    std::to_string(gap) +
+                                    " to the next part, so switching would skip parts)"};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> CheckAll(const LevelData& d) {
+    if (d.interpSteps < lim::kMinInterpSteps || d.interpSteps > lim::kMaxInterpSteps)
+        return Fault{kInterpStepsRule, "interpSteps " + std::to_string(d.interpSteps) + " at index 0"};
+    if (auto f = CheckRawLanes(d)) return f;
+    const NamedLane raw[3] = {{"checkpointsLeft", &d.checkpointsLeft},
+                              {"checkpointsCenter", &d.checkpointsCenter},
+                              {"checkpointsRight", &d.checkpointsRight}};
+    const NamedLane smooth[3] = {{"checkpointsLeftSmooth", &d.checkpointsLeftSmooth},
+                                 {"checkpointsCenterSmooth", &d.checkpointsCenterSmooth},
+                                 {"checkpointsRightSmooth", &d.checkpointsRightSmooth}};
+    for (const auto& l : raw)
+        if (auto f = CheckLoop(l, 0.0f, 2)) return f;
+    if (auto f = CheckCrossSections(d)) return f;
+    for (const auto& l : raw)
+        if (auto f = CheckNormals(l)) return f;
+    const size_t m = d.checkpointsCenter.size() * static_cast<size_t>(d.interpSteps);
+    for (const auto& l : smooth)
+        if (l.lane->size() != m)
+            return Fault{4, std::string(l.name) + " has " + std::to_string(l.lane->size()) + " entries, " +
+                                std::to_string(m) + " (raw count x interpSteps) expected at index " +
+                                std::to_string(std::min(m, l.lane->size()))};
+    for (const auto& l : smooth)
+        if (auto f = CheckLoop(l, lim::kMinSmoothSpacing, kFrameRateRule)) return f;
+    for (const auto& l : smooth)
+        if (auto f = CheckNormals(l)) return f;
+    for (int k = 0; k < 3; ++k)
+        if (auto f = CheckOnCurve(smooth[k], *raw[k].lane)) return f;
+    const std::pair<int, int> pairs[] = {{0, 1}, {1, 0}, {1, 2}, {2, 1}};
+    for (auto [x, y] : pairs)
+        if (auto f = CheckAligned(smooth[x], smooth[y], d.interpSteps)) return f;
+    return CheckRoadParts(d);
+}
+
+}  // namespace
+
+std::vector<unsigned char> SerializeLevelData(const LevelData& d) {
+    Writer w;
+    w.out.assign(std::begin(kMagic), std::end(kMagic));
+    w.U32(lim::kVersion);
+    w.U32(0);  // body size, patched below
+    w.Str(d.name);
+    w.I32(d.interpSteps);
+    w.I32(d.roadChangeOffsetId);
+    w.F32(d.laneWidth);
+    for (const Lane* lane :
+         {&d.checkpointsLeft, &d.checkpointsCenter, &d.checkpointsRight, &d.checkpointsLeftSmooth,
+          &d.checkpointsCenterSmooth, &d.checkpointsRightSmooth}) {
+        w.U32(static_cast<uint32_t>(lane->size()));
+        for (const auto& c : *lane) {
+            w.Vec(c.position);
+            w.Vec(c.normal);
+        }
+    }
+    w.U32(static_cast<uint32_t>(d.nearestRoadCheckpoints.size()));
+    for (int a : d.nearestRoadCheckpoints)
+        w.I32(a);
+    w.U32(static_cast<uint32_t>(d.roadParts.size()));
+    for (const auto& p : d.roadParts) {
+        w.Str(p.name);
+        w.I32(p.anchor);
+        w.I32(p.smoothBegin);
+        w.I32(p.smoothEnd);
+    }
+    const uint32_t body = static_cast<uint32_t>(w.out.size() - kHeaderBytes);
+    for (int k = 0; k < 4; ++k)
+        w.out[8 + k] = static_cast<unsigned char>(body >> (8 * k));
+    w.U32(detail::Crc32(w.out));
+    return std::move(w.out);
+}
+
+LevelLoadResult ParseLevelData(std::span<const unsigned char> bytes, std::string_view sourceName) {
+    if (bytes.size() < kHeaderBytes + kTrailerBytes)
+        return Failure(sourceName, "truncated: " + std::to_string(bytes.size()) + " bytes, not a level file");
+    if (std::memcmp(bytes.data(), kMagic, 4) != 0) return Failure(sourceName, "not a level file (bad magic)");
+    const uint32_t version = ReadU32At(bytes, 4);
+    if (version != lim::kVersion)
+        return Failure(sourceName, "unsupported version " + std::to_string(version) + " (this build reads " +
+                                       std::to_string(lim::kVersion) + ")");
+    const uint64_t body = ReadU32At(bytes, 8);
+    const uint64_t expected = kHeaderBytes + body + kTrailerBytes;
+    if (bytes.size() < expected)
+        return Failure(sourceName, "truncated: " + std::to_string(bytes.size()) + " of " +
+                                       std::to_string(expected) + " bytes");
+    if (bytes.size() > expected)
+        return Failure(sourceName,
+                       std::to_string(bytes.size() - expected) + " trailing bytes after the checksum");
+    const size_t end = kHeaderBytes + static_cast<size_t>(body);
+    if (detail::Crc32(bytes.first(end)) != ReadU32At(bytes, end))
+        return Failure(sourceName, "checksum mismatch: the file is corrupted");
+
+    Reader r(bytes.first(end), kHeaderBytes);
+    LevelData d;
+    d.name = r.Str("name");
+    d.interpSteps = r.I32("interpSteps");
+    d.roadChangeOffsetId = r.I32("roadChangeOffsetId");
+    d.laneWidth = r.F32("laneWidth");
+    d.checkpointsLeft = r.ReadLane("checkpointsLeft");
+    d.checkpointsCenter = r.ReadLane("checkpointsCenter");
+    d.checkpointsRight = r.ReadLane("checkpointsRight");
+    d.checkpointsLeftSmooth = r.ReadLane("checkpointsLeftSmooth");
+    d.checkpointsCenterSmooth = r.ReadLane("checkpointsCenterSmooth");
+    d.checkpointsRightSmooth = r.ReadLane("checkpointsRightSmooth");
+    const uint32_t anchors = r.Count("nearestRoadCheckpoints", 4);
+    d.nearestRoadCheckpoints.resize(anchors);
+    for (int& a : d.nearestRoadCheckpoints)
+        a = r.I32("nearestRoadCheckpoints");
+    const uint32_t parts = r.Count("roadParts", kPartFixedBytes);
+    d.roadParts.resize(parts);
+    for (auto& p : d.roadParts) {
+        p.name = r.Str("road part name");
+        p.anchor = r.I32("road part anchor");
+        p.smoothBegin = r.I32("road part range");
+        p.smoothEnd = r.I32("road part range");
+    }
+    if (!r.Ok()) return Failure(sourceName, r.error);
+    if (r.pos != end) return Failure(sourceName, std::to_string(end - r.pos) + " unread bytes in the body");
+    if (std::string fault = CheckLevelInvariants(d); !fault.empty()) return Failure(sourceName, fault);
+    LevelLoadResult ok;
+    ok.data = std::move(d);
+    return ok;
+}
+
+LevelLoadResult LoadLevelFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure(path, "cannot open the file");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return Failure(path, "cannot read the file");
+    if (static_cast<uint64_t>(size) > lim::kMaxFileBytes)
+        return Failure(path, "file of " + std::to_string(size) + " bytes is larger than any level");
+    in.seekg(0, std::ios::beg);
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return Failure(path, "cannot read the file");
+    return ParseLevelData(bytes, path);
+}
+
+std::string CheckLevelInvariants(const LevelData& d) {
+    const std::optional<Fault> f = CheckAll(d);
+    if (!f) return {};
+    std::string rule;
+    if (f->rule >= 1 && f->rule <= 5) rule = kInvariantWords[f->rule];
+    if (f->rule == kFrameRateRule) rule = "frame-rate rule (smooth spacing >= 4.5 units on every lane)";
+    if (f->rule == kInterpStepsRule) rule = "interpSteps in 2..100";
+    std::string out =
+        (d.name.empty() ? std::string("(unnamed track)") : d.name) + ": " + rule + ": " + f->text;
+    for (char& ch : out)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    return out;
+}
+
+namespace detail {
+
+uint32_t Crc32(std::span<const unsigned char> bytes) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes)
+        crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+}  // namespace detail
+}  // namespace Racing
