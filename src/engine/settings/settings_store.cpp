@@ -355,7 +355,9 @@ void SettingsStore::Put(std::string_view key, Value value) {
 void SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
     // Stepping with a key left unbound would store a NULL key, so an unbindable key is a failed write.
     const int rc = bound ? sqlite3_step(stmt) : SQLITE_TOOBIG;
-    const std::string why = rc == SQLITE_DONE ? std::string() : bound ? sqlite3_errmsg(db_.get()) : "key too long";
+    const std::string why = rc == SQLITE_DONE ? std::string()
+                            : bound           ? sqlite3_errmsg(db_.get())
+                                              : "key too long";
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
