@@ -1,0 +1,228 @@
+// The scene objects' lifecycle: frame order, handles, clones, destruction and scenes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/world_fixture.h"
+
+namespace {
+using engine::GameObject;
+using engine::Ref;
+
+std::vector<std::string> journal;
+
+// Writes every hook it sees into the journal, tagged with its label.
+class Recorder : public engine::ComponentOf<Recorder> {
+public:
+    std::string label = "r";
+    void Awake() override { journal.push_back(label + ".Awake"); }
+    void OnEnable() override { journal.push_back(label + ".OnEnable"); }
+    void Start() override { journal.push_back(label + ".Start"); }
+    void Update() override { journal.push_back(label + ".Update"); }
+    void LateUpdate() override { journal.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { journal.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
+};
+
+// Holds references into its own tree and to an outside object.
+class Holder : public engine::ComponentOf<Holder> {
+public:
+    Ref<GameObject> part, outside;
+    Ref<Recorder> partRecorder;
+    void RemapReferences(engine::CloneMap& map) override {
+        map.Remap(part);
+        map.Remap(outside);
+        map.Remap(partRecorder);
+    }
+};
+
+class Systems : public engine::FrameSystem {
+public:
+    void RunPhase(engine::Phase phase) override {
+        journal.push_back(phase == engine::Phase::Triggers ? "Triggers" : phase == engine::Phase::AfterUpdate ? "Tweens" : "Draw");
+    }
+};
+
+class WorldLifecycle : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        journal.clear();
+    }
+};
+
+TEST_F(WorldLifecycle, OneFrameRunsItsPhasesInTheWrittenOrder) {
+    Systems systems;
+    for (auto p : {engine::Phase::Draw, engine::Phase::AfterUpdate, engine::Phase::Triggers}) world().AddSystem(p, &systems);
+    GameObject& o = world().CreateObject("o");
+    o.AddComponent<Recorder>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Start", "Triggers", "r.Update", "Tweens", "r.LateUpdate", "Draw"}));
+    journal.clear();
+    world().Destroy(&o);
+    EXPECT_TRUE(o.IsDoomed());
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Triggers", "Tweens", "Draw", "r.OnDisable", "r.OnDestroy"}));
+    world().RemoveSystem(&systems);
+}
+
+TEST_F(WorldLifecycle, InactiveObjectsWaitForTheirStartAndSkipTheirSteps) {
+    GameObject& parent = world().CreateObject("parent");
+    GameObject& child = world().CreateObject("child");
+    child.transform().SetParent(&parent.transform());
+    parent.SetActive(false);
+    child.AddComponent<Recorder>().label = "c";
+    Frames(2);
+    EXPECT_TRUE(journal.empty()) << "an object below an inactive parent runs no hooks";
+    parent.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+    journal.clear();
+    child.GetComponent<Recorder>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(WorldLifecycle, HandlesReadAsNoneOnceTheTargetIsGone) {
+    GameObject& o = world().CreateObject("o");
+    Ref<GameObject> ref = o.ref();
+    Ref<Recorder> rec = &o.AddComponent<Recorder>();
+    world().Destroy(ref);
+    EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(rec);
+    // The freed slot is reused, but the old handle does not find the newcomer.
+    GameObject& newcomer = world().CreateObject("n");
+    EXPECT_EQ(newcomer.id().index, ref.id().index);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldLifecycle, DelayedDestructionCountsScaledTime) {
+    GameObject& o = world().CreateObject("o");
+    Ref<GameObject> ref = o.ref();
+    world().Destroy(&o, 0.5f);
+    Frames(20);  // 0.33 s
+    EXPECT_TRUE(ref);
+    engine::Time::SetTimeScale(0);
+    Frames(60);
+    EXPECT_TRUE(ref) << "a paused clock holds the timer";
+    engine::Time::SetTimeScale(1);
+    Frames(11);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldLifecycle, DestroyingDuringOnDestroyIsCarriedOutInTheSameFrame) {
+    struct Chain : engine::ComponentOf<Chain> {
+        Ref<GameObject> next;
+        void OnDestroy() override { gameObject().world().Destroy(next); }
+    };
+    GameObject& a = world().CreateObject("a");
+    GameObject& b = world().CreateObject("b");
+    a.AddComponent<Chain>().next = b.ref();
+    Ref<GameObject> rb = b.ref();
+    world().Destroy(&a);
+    Frames(1);
+    EXPECT_FALSE(rb);
+    EXPECT_EQ(world().ObjectCount(), 0u);
+}
+
+TEST_F(WorldLifecycle, CloneNamesTheRootAndRemapsInsideReferences) {
+    GameObject& outside = world().CreateObject("Outside");
+    GameObject& tmpl = world().CreateTemplate("Car");
+    GameObject& wheel = world().CreateTemplate("Wheel");
+    wheel.transform().SetParent(&tmpl.transform(), false);
+    wheel.transform().SetLocalPosition({1, 0, 2});
+    auto& rec = wheel.AddComponent<Recorder>();
+    rec.label = "w";
+    auto& holder = tmpl.AddComponent<Holder>();
+    holder.part = wheel.ref();
+    holder.outside = outside.ref();
+    holder.partRecorder = &rec;
+    EXPECT_TRUE(journal.empty()) << "templates run no hooks";
+
+    GameObject& clone = world().Instantiate(tmpl);
+    EXPECT_EQ(clone.name(), "Car(Clone)");
+    ASSERT_EQ(clone.transform().childCount(), 1);
+    GameObject& clonedWheel = clone.transform().GetChild(0)->gameObject();
+    EXPECT_EQ(clonedWheel.name(), "Wheel");
+    EXPECT_EQ(clonedWheel.transform().localPosition(), engine::Vec3(1, 0, 2));
+    auto* h = clone.GetComponent<Holder>();
+    EXPECT_EQ(h->part.get(), &clonedWheel) << "a reference inside the template points at the clone's own part";
+    EXPECT_EQ(h->partRecorder.get(), clonedWheel.GetComponent<Recorder>());
+    EXPECT_EQ(h->outside.get(), &outside) << "a reference outside the template is kept";
+    EXPECT_EQ(holder.part.get(), &wheel) << "the template is untouched";
+    EXPECT_EQ(journal, (std::vector<std::string>{"w.Awake", "w.OnEnable"}));
+}
+
+TEST_F(WorldLifecycle, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
+    GameObject& parent = world().CreateObject("p");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(engine::AngleAxis(90, engine::kUp));
+    GameObject& child = world().CreateObject("c");
+    child.transform().SetPosition({10, 0, 5});
+    child.transform().SetParent(&parent.transform(), true);
+    EXPECT_NEAR(glm::distance(child.transform().position(), engine::Vec3(10, 0, 5)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(child.transform().localPosition(), engine::Vec3(-5, 0, 0)), 0, 1e-4f);
+    GameObject& other = world().CreateObject("o");
+    other.transform().SetLocalPosition({0, 0, 1});
+    other.transform().SetParent(&parent.transform(), false);
+    EXPECT_NEAR(glm::distance(other.transform().position(), engine::Vec3(11, 0, 0)), 0, 1e-4f);
+    // A parent inside one's own subtree is refused with a message.
+    parent.transform().SetParent(&child.transform());
+    EXPECT_EQ(parent.transform().parent(), nullptr);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "below its own child"));
+}
+
+TEST_F(WorldLifecycle, AnErrorInAStepEndsThatStepOnlyAndIsLogged) {
+    struct Thrower : engine::ComponentOf<Thrower> {
+        int steps = 0;
+        void Update() override {
+            ++steps;
+            throw std::runtime_error("pool exhausted");
+        }
+    };
+    GameObject& o = world().CreateObject("Spawner");
+    auto& t = o.AddComponent<Thrower>();
+    o.AddComponent<Recorder>();
+    Frames(2);
+    EXPECT_EQ(t.steps, 2);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "pool exhausted"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.Update"), 2) << "other components go on";
+}
+
+TEST_F(WorldLifecycle, ScenesLoadAFrameLaterAdditivelyOrInPlace) {
+    std::vector<std::pair<std::string, engine::LoadSceneMode>> loaded;
+    struct Listener {
+        std::vector<std::pair<std::string, engine::LoadSceneMode>>* out;
+        void On(engine::Scene s, engine::LoadSceneMode m) { out->push_back({s.name, m}); }
+    } listener{&loaded};
+    engine::SceneManager::sceneLoaded.Join<&Listener::On>(&listener);
+    engine::SceneManager::RegisterScene(1, "Game", [](engine::World& w, engine::SceneHandle) { w.CreateObject("G"); });
+    engine::SceneManager::RegisterScene(2, "Track", [](engine::World& w, engine::SceneHandle) { w.CreateObject("T"); });
+
+    auto op = engine::SceneManager::LoadSceneAsync("Game");
+    EXPECT_FALSE(op->isDone);
+    Frames(1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Game");
+    auto add = engine::SceneManager::LoadSceneAsync(2, engine::LoadSceneMode::Additive);
+    Frames(1);
+    EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Game") << "an additive load leaves the active scene";
+    EXPECT_EQ(world().ObjectCount(), 2u);
+    engine::SceneManager::UnloadSceneAsync(2);
+    EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
+    Frames(1);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
+    EXPECT_EQ(world().ObjectCount(), 1u);
+    EXPECT_EQ(loaded, (std::vector<std::pair<std::string, engine::LoadSceneMode>>{
+                          {"Game", engine::LoadSceneMode::Single}, {"Track", engine::LoadSceneMode::Additive}}));
+    EXPECT_EQ(engine::SceneManager::UnloadSceneAsync(2), nullptr) << "nothing to unload";
+    engine::SceneManager::sceneLoaded.Leave<&Listener::On>(&listener);
+}
+
+}  // namespace
