@@ -15,7 +15,10 @@ cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DRACING_SANITIZ
 cmake --build "$root/build/test" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$root/build/test" && ctest --output-on-failure -j"$jobs")
+# Window tests open a real window on a virtual X display with software OpenGL.
+run=()
+command -v xvfb-run > /dev/null && run=(xvfb-run -a -s '-screen 0 1280x720x24')
+(cd "$root/build/test" && "${run[@]}" ctest --output-on-failure -j"$jobs")
 
 echo "== fuzzers"
 if [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then

@@ -101,7 +101,9 @@ std::optional<Options> Parse(int argc, char** argv) {
 }
 
 int RunHeadless(engine::World& world, const content::Content& content, const Options& o) {
-    content::RaceSession session(world, content, o.race);
+    content::RaceOptions race = o.race;
+    if (o.frames > 0) race.maxFrames = o.frames;  // a race cut short after N frames ends "unfinished"
+    content::RaceSession session(world, content, race);
     platform::headless::HeadlessOptions ho;
     ho.fps = o.race.fps;
     platform::headless::RunHeadless(world, ho, [&] { return session.AfterFrame(); });

@@ -69,9 +69,14 @@ bool RaceSession::AfterFrame() {
         }
         case Stage::WaitingForRace: {
             Racing::Game* game = game_.get();
-            if (game && game->isStarted) {
+            if (game && (game->isStarted || game->stats().ended)) {
+                // The frame in which the track loaded already ran the race's first step.
                 stage_ = Stage::Racing;
-                raceFrames_ = 0;
+                raceFrames_ = 1;
+                if (game->stats().ended || raceFrames_ >= options_.maxFrames) {
+                    Finish(*game);
+                    return false;
+                }
                 return true;
             }
             if (framesInStage_ > 10) {

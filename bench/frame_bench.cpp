@@ -1,0 +1,116 @@
+// The cost of a frame: a whole headless race frame, its heap allocations, and the loop's overhead per
+// object. Run: build/bench/frame_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "content/boot.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/scene/world.h"
+#include "engine/settings/settings_store.h"
+#include "racing/race/game.h"
+
+namespace {
+
+// A running race on `track`, warmed up, that restarts itself (outside the timing) when it ends.
+struct RaceRig {
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::InMemory();
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<content::Content> content;
+    Racing::Game* game = nullptr;
+
+    explicit RaceRig(int track) {
+        engine::log::SetEcho(false);
+        engine::settings::Use(store.get());
+        store->SetInt("CurrentLevelIndex", track);
+        world = std::make_unique<engine::World>();
+        content = content::Boot(*world, RACING_DATA_DIR);
+        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
+        Step();
+        game = world->FindObjectOfType<Racing::Game>();
+        Restart();
+        for (int i = 0; i < 240; ++i) Step();
+    }
+    ~RaceRig() {
+        world.reset();
+        engine::settings::Use(nullptr);
+    }
+    void Restart() {
+        game->OnRestart();
+        for (int i = 0; i < 3; ++i) Step();
+    }
+    void Step() {
+        engine::Input::BeginFrame();
+        world->Frame(1.0f / 60.0f);
+    }
+};
+
+void Percentiles(benchmark::State& state, std::vector<double>& ns) {
+    if (ns.empty()) return;
+    std::sort(ns.begin(), ns.end());
+    state.counters["median_us"] = ns[ns.size() / 2] / 1000.0;
+    state.counters["p99_us"] = ns[std::min(ns.size() - 1, ns.size() * 99 / 100)] / 1000.0;
+    state.counters["max_us"] = ns.back() / 1000.0;
+}
+
+void BM_RaceFrame(benchmark::State& state) {
+    RaceRig rig(static_cast<int>(state.range(0)));
+    std::vector<double> ns;
+    ns.reserve(1 << 20);
+    long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        if (!rig.game->isStarted) {
+            state.PauseTiming();
+            rig.Restart();
+            for (int i = 0; i < 120; ++i) rig.Step();
+            state.ResumeTiming();
+        }
+        const long before = bench_support::allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.Step();
+        const auto t1 = std::chrono::steady_clock::now();
+        // The frame that ends a race stores the result (a settings write); it is not a running frame.
+        if (rig.game->isStarted) {
+            allocs += bench_support::allocations.load() - before;
+            ++frames;
+        }
+        if (ns.size() < ns.capacity()) ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+    }
+    Percentiles(state, ns);
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+}
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(200000);
+
+// A component that does a little work every frame, for the loop's overhead.
+class Ticker : public engine::ComponentOf<Ticker> {
+public:
+    void Update() override { ++ticks; }
+    long ticks = 0;
+};
+
+void BM_FrameLoopPerObject(benchmark::State& state) {
+    auto store = engine::SettingsStore::InMemory();
+    engine::settings::Use(store.get());
+    const int count = static_cast<int>(state.range(0));
+    {
+        engine::World world;
+        for (int i = 0; i < count; ++i) world.CreateObject("o").AddComponent<Ticker>();
+        world.Frame(1.0f / 60.0f);
+        const long before = bench_support::allocations.load();
+        for (auto _ : state) world.Frame(1.0f / 60.0f);
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(bench_support::allocations.load() - before) / static_cast<double>(state.iterations());
+        state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+    engine::settings::Use(nullptr);
+}
+BENCHMARK(BM_FrameLoopPerObject)->Arg(10000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
