@@ -47,7 +47,7 @@ Component* ResolveComponent(SlotId id) {
     return w ? w->ResolveComponent(id) : nullptr;
 }
 
-World::World() : previous_(current_), scenes_(std::make_unique<SceneState>()) {
+World::World() : scenes_(std::make_unique<SceneState>()) {
     current_ = this;
     // Before any scene is loaded, objects go into an untitled scene, as in an empty editor.
     scenes_->loaded.push_back({scenes_->nextHandle++, -1, "Untitled", true});
@@ -65,7 +65,8 @@ World::~World() {
         log::Error("World", "still listening after teardown: " + TeardownListeners());
         EventBase::ResetAll();
     }
-    current_ = previous_;
+    // A newer world may already be the current one (made before this one was dropped); it stays current.
+    if (current_ == this) current_ = nullptr;
 }
 
 const std::string& World::LastTeardownListeners() { return TeardownListeners(); }

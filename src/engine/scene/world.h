@@ -1,8 +1,8 @@
 #pragma once
 // The world: every scene object, the loaded scenes, the clock, and the frame loop (engine/scene/frame.h).
 //
-// There is one current world at a time (tests make a fresh one each). Handles, class-wide accessors such
-// as Time and SceneManager, and singletons resolve against it.
+// There is one current world at a time: the one made last (tests make a fresh one each). Handles,
+// class-wide accessors such as Time and SceneManager, and singletons resolve against it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,7 +93,6 @@ private:
     friend class SceneManagerAccess;
 
     static World* current_;
-    World* previous_ = nullptr;
 
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;

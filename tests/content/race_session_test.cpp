@@ -1,0 +1,72 @@
+// The headless race from start to result: its summary, its repeatability, and damaged level data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "content/race_session.h"
+#include "support/world_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testing_support::WorldTest;
+
+class RaceSessionTest : public WorldTest {
+protected:
+    // Plays one race in a fresh world on the game data in `dataDir`; returns its JSON line.
+    std::string Play(const content::RaceOptions& options, const fs::path& dataDir = RACING_DATA_DIR) {
+        world_.reset();
+        world_ = std::make_unique<engine::World>();
+        auto content = content::Boot(world(), dataDir);
+        content::RaceSession session(world(), *content, options);
+        for (long i = 0; i < 100000 && session.AfterFrame(); ++i) Frames(1, 1.0f / options.fps);
+        summary_ = session.summary();
+        world_.reset();
+        world_ = std::make_unique<engine::World>();
+        return summary_.ToJson();
+    }
+    content::RaceSummary summary_;
+};
+
+TEST_F(RaceSessionTest, ARaceRunsToItsResultAndRepeatsExactly) {
+    content::RaceOptions o;
+    o.track = 1;
+    o.car = 2;
+    o.seed = 99;
+    const std::string first = Play(o);
+    EXPECT_EQ(summary_.result, "lose") << "without music, nobody wins before the countdown";
+    EXPECT_NEAR(summary_.raceTime, 60, 0.05);
+    EXPECT_GT(summary_.checkpointsPassed, 100);
+    EXPECT_GT(summary_.roadPartSwitches, 0);
+    EXPECT_EQ(summary_.track, 1);
+    EXPECT_EQ(summary_.car, 2);
+    EXPECT_EQ(Play(o), first);
+    for (const char* field : {"\"result\"", "\"race_time\"", "\"frames\"", "\"track\"", "\"car\"", "\"seed\"",
+                              "\"laps\"", "\"checkpoints_passed\"", "\"road_part_switches\""})
+        EXPECT_NE(first.find(field), std::string::npos) << field;
+}
+
+TEST_F(RaceSessionTest, ADamagedLevelIsRefusedByNameAndItsRaceDoesNotStart) {
+    const fs::path dir = fs::temp_directory_path() / ("racing-damaged-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(RACING_DATA_DIR, dir, fs::copy_options::recursive);
+    const fs::path level = dir / "levels" / "1_hills.lane";
+    ASSERT_TRUE(fs::exists(level));
+    fs::resize_file(level, fs::file_size(level) / 2);
+
+    content::RaceOptions o;
+    o.track = 1;
+    Play(o, dir);
+    EXPECT_EQ(summary_.result, "error");
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, level.string())) << "the message names the file";
+    // The other tracks still race.
+    o.track = 0;
+    o.fps = 30;
+    Play(o, dir);
+    EXPECT_EQ(summary_.result, "lose");
+    fs::remove_all(dir);
+}
+
+}  // namespace
