@@ -33,7 +33,8 @@ struct RaceRig {
         Step();
         game = world->FindObjectOfType<Racing::Game>();
         Restart();
-        for (int i = 0; i < 240; ++i) Step();
+        for (int i = 0; i < 240; ++i)
+            Step();
     }
     ~RaceRig() {
         world.reset();
@@ -41,7 +42,8 @@ struct RaceRig {
     }
     void Restart() {
         game->OnRestart();
-        for (int i = 0; i < 3; ++i) Step();
+        for (int i = 0; i < 3; ++i)
+            Step();
     }
     void Step() {
         engine::Input::BeginFrame();
@@ -66,7 +68,8 @@ void BM_RaceFrame(benchmark::State& state) {
         if (!rig.game->isStarted) {
             state.PauseTiming();
             rig.Restart();
-            for (int i = 0; i < 120; ++i) rig.Step();
+            for (int i = 0; i < 120; ++i)
+                rig.Step();
             state.ResumeTiming();
         }
         const long before = bench_support::allocations.load();
@@ -78,7 +81,8 @@ void BM_RaceFrame(benchmark::State& state) {
             allocs += bench_support::allocations.load() - before;
             ++frames;
         }
-        if (ns.size() < ns.capacity()) ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        if (ns.size() < ns.capacity())
+            ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     }
     Percentiles(state, ns);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
@@ -87,7 +91,7 @@ BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(200000);
 
 // A component that does a little work every frame, for the loop's overhead.
 class Ticker : public engine::ComponentOf<Ticker> {
-public:
+  public:
     void Update() override { ++ticks; }
     long ticks = 0;
 };
@@ -98,14 +102,17 @@ void BM_FrameLoopPerObject(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     {
         engine::World world;
-        for (int i = 0; i < count; ++i) world.CreateObject("o").AddComponent<Ticker>();
+        for (int i = 0; i < count; ++i)
+            world.CreateObject("o").AddComponent<Ticker>();
         world.Frame(1.0f / 60.0f);
         const long before = bench_support::allocations.load();
-        for (auto _ : state) world.Frame(1.0f / 60.0f);
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(bench_support::allocations.load() - before) / static_cast<double>(state.iterations());
-        state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        for (auto _ : state)
+            world.Frame(1.0f / 60.0f);
+        state.counters["allocs_per_frame"] = static_cast<double>(bench_support::allocations.load() - before) /
+                                             static_cast<double>(state.iterations());
+        state.counters["ns_per_object"] =
+            benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
     engine::settings::Use(nullptr);
 }

@@ -2,8 +2,8 @@
 // Run: build/bench/startup_bench
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>

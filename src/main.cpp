@@ -67,16 +67,24 @@ std::optional<Options> Parse(int argc, char** argv) {
         std::string_view v;
         if (arg == "--headless") {
             o.headless = true;
-        } else if (arg == "--track" || arg == "--car" || arg == "--frames" || arg == "--width" || arg == "--height") {
+        } else if (arg == "--track" || arg == "--car" || arg == "--frames" || arg == "--width" ||
+                   arg == "--height") {
             if (!value(v)) return std::nullopt;
             long n = 0;
-            const long max = arg == "--frames" ? 100000000L : (arg == "--width" || arg == "--height" ? 16384L : 1000L);
-            if (!ParseNumber<long>(v, n, arg == "--width" || arg == "--height" ? 16L : 0L, max)) return bad(v);
-            if (arg == "--track") o.race.track = static_cast<int>(n);
-            else if (arg == "--car") o.race.car = static_cast<int>(n);
-            else if (arg == "--frames") o.frames = n;
-            else if (arg == "--width") o.width = static_cast<int>(n);
-            else o.height = static_cast<int>(n);
+            const long max =
+                arg == "--frames" ? 100000000L : (arg == "--width" || arg == "--height" ? 16384L : 1000L);
+            if (!ParseNumber<long>(v, n, arg == "--width" || arg == "--height" ? 16L : 0L, max))
+                return bad(v);
+            if (arg == "--track")
+                o.race.track = static_cast<int>(n);
+            else if (arg == "--car")
+                o.race.car = static_cast<int>(n);
+            else if (arg == "--frames")
+                o.frames = n;
+            else if (arg == "--width")
+                o.width = static_cast<int>(n);
+            else
+                o.height = static_cast<int>(n);
         } else if (arg == "--seed") {
             if (!value(v) || !ParseNumber<uint64_t>(v, o.race.seed, 0, UINT64_MAX)) return bad(v);
         } else if (arg == "--fps") {

@@ -1,10 +1,10 @@
 #include "content/boot.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <unistd.h>
 
 #include "content/scenes.h"
 #include "content/templates.h"
@@ -59,9 +59,11 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
         tracks.push_back(std::move(t));
     }
     if (ec) engine::log::Error("Content", "cannot list tracks in " + sources.string() + ": " + ec.message());
-    std::sort(tracks.begin(), tracks.end(), [](const TrackEntry& a, const TrackEntry& b) { return a.id < b.id; });
+    std::sort(tracks.begin(), tracks.end(),
+              [](const TrackEntry& a, const TrackEntry& b) { return a.id < b.id; });
     if (tracks.size() > static_cast<size_t>(kTrackCount)) {
-        engine::log::Warning("Content", "found " + std::to_string(tracks.size()) + " tracks; the game holds the first " +
+        engine::log::Warning("Content", "found " + std::to_string(tracks.size()) +
+                                            " tracks; the game holds the first " +
                                             std::to_string(kTrackCount));
         tracks.resize(kTrackCount);
     }
@@ -73,12 +75,14 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir) {
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->tracks = FindTracks(dataDir);
-    if (content->tracks.empty()) engine::log::Error("Content", "no tracks found in " + (dataDir / "tracks").string());
+    if (content->tracks.empty())
+        engine::log::Error("Content", "no tracks found in " + (dataDir / "tracks").string());
     for (TrackEntry& t : content->tracks) {
         t.look = ReadTrackLook(t.sourcePath);
         LoadLevel(t);
         if (!t.data) engine::log::Error("Content", t.error);
-        content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref() : engine::Ref<engine::GameObject>());
+        content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
+                                                 : engine::Ref<engine::GameObject>());
     }
     content->carTemplates = MakeCarTemplates(world);
     RegisterScenes(world, *content);

@@ -101,7 +101,8 @@ bool RaceSession::AfterFrame() {
             }
             return true;
         }
-        case Stage::Done: return false;
+        case Stage::Done:
+            return false;
     }
     return false;
 }

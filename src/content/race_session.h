@@ -33,7 +33,7 @@ struct RaceSummary {
 };
 
 class RaceSession {
-public:
+  public:
     RaceSession(engine::World& world, const Content& content, RaceOptions options);
     // Call once after every world frame; false once the race has ended (or could not start).
     bool AfterFrame();
@@ -42,7 +42,7 @@ public:
     const RaceSummary& summary() const { return summary_; }
     Racing::Game* game() const { return game_.get(); }
 
-private:
+  private:
     enum class Stage { WaitingForGameScene, WaitingForRace, Racing, Done };
     void Finish(const Racing::Game& game);
 

@@ -10,7 +10,8 @@ void BuildGameScene(engine::World& world, const Content& content) {
     engine::GameObject& gameObject = world.CreateObject("Game");
     auto& game = gameObject.AddComponent<Racing::Game>();
     const char* moverNames[] = {"CarMoverLeft", "CarMoverCenter", "CarMoverRight"};
-    for (const char* name : moverNames) game.carMovers.push_back(world.CreateObject(name).ref());
+    for (const char* name : moverNames)
+        game.carMovers.push_back(world.CreateObject(name).ref());
     game.levelPrefabs = content.levelTemplates;
     game.carViewPrefabs = content.carTemplates;
     visuals::AddRaceCamera(world, *game.carMovers[1]);
@@ -18,13 +19,16 @@ void BuildGameScene(engine::World& world, const Content& content) {
 }  // namespace
 
 void RegisterScenes(engine::World& /*world*/, const Content& content) {
-    engine::SceneManager::RegisterScene(kGameSceneIndex, "Game",
-                                        [&content](engine::World& w, engine::SceneHandle) { BuildGameScene(w, content); });
+    engine::SceneManager::RegisterScene(
+        kGameSceneIndex, "Game",
+        [&content](engine::World& w, engine::SceneHandle) { BuildGameScene(w, content); });
     for (int i = 0; i < kTrackCount; ++i) {
-        const TrackEntry* track = i < static_cast<int>(content.tracks.size()) ? &content.tracks[static_cast<size_t>(i)] : nullptr;
+        const TrackEntry* track =
+            i < static_cast<int>(content.tracks.size()) ? &content.tracks[static_cast<size_t>(i)] : nullptr;
         engine::SceneManager::RegisterScene(kFirstTrackSceneIndex + i, "Track" + std::to_string(i),
                                             [track](engine::World& w, engine::SceneHandle scene) {
-                                                if (track) visuals::BuildTrackEnvironment(w, scene, track->look);
+                                                if (track)
+                                                    visuals::BuildTrackEnvironment(w, scene, track->look);
                                             });
     }
 }

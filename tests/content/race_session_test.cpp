@@ -14,14 +14,15 @@ namespace fs = std::filesystem;
 using testing_support::WorldTest;
 
 class RaceSessionTest : public WorldTest {
-protected:
+  protected:
     // Plays one race in a fresh world on the game data in `dataDir`; returns its JSON line.
     std::string Play(const content::RaceOptions& options, const fs::path& dataDir = RACING_DATA_DIR) {
         world_.reset();
         world_ = std::make_unique<engine::World>();
         auto content = content::Boot(world(), dataDir);
         content::RaceSession session(world(), *content, options);
-        for (long i = 0; i < 100000 && session.AfterFrame(); ++i) Frames(1, 1.0f / options.fps);
+        for (long i = 0; i < 100000 && session.AfterFrame(); ++i)
+            Frames(1, 1.0f / options.fps);
         summary_ = session.summary();
         world_.reset();
         world_ = std::make_unique<engine::World>();
@@ -60,7 +61,8 @@ TEST_F(RaceSessionTest, ADamagedLevelIsRefusedByNameAndItsRaceDoesNotStart) {
     o.track = 1;
     Play(o, dir);
     EXPECT_EQ(summary_.result, "error");
-    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, level.string())) << "the message names the file";
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, level.string()))
+        << "the message names the file";
     // The other tracks still race.
     o.track = 0;
     o.fps = 30;

@@ -79,11 +79,11 @@ TEST(Maths, MoveTowardsLandsExactlyOrStepsAlongTheLine) {
         Vec3 want;
     } cases[] = {
         {{0, 0, 0}, {10, 0, 0}, 3, {3, 0, 0}},
-        {{0, 0, 0}, {10, 0, 0}, 10, {10, 0, 0}},    // exactly the distance: lands on it
-        {{0, 0, 0}, {10, 0, 0}, 25, {10, 0, 0}},    // never overshoots
-        {{5, 5, 5}, {5, 5, 5}, -1, {5, 5, 5}},      // already there, even with a negative step
-        {{0, 0, 0}, {0, 0, 4}, -2, {0, 0, -2}},     // a negative step moves away
-        {{1, 2, 3}, {1, 2, 3.5f}, 0, {1, 2, 3}},    // a zero step stays put
+        {{0, 0, 0}, {10, 0, 0}, 10, {10, 0, 0}},  // exactly the distance: lands on it
+        {{0, 0, 0}, {10, 0, 0}, 25, {10, 0, 0}},  // never overshoots
+        {{5, 5, 5}, {5, 5, 5}, -1, {5, 5, 5}},    // already there, even with a negative step
+        {{0, 0, 0}, {0, 0, 4}, -2, {0, 0, -2}},   // a negative step moves away
+        {{1, 2, 3}, {1, 2, 3.5f}, 0, {1, 2, 3}},  // a zero step stays put
     };
     for (const Case& c : cases) {
         const Vec3 got = engine::MoveTowards(c.from, c.to, c.step);

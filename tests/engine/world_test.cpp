@@ -14,7 +14,7 @@ std::vector<std::string> journal;
 
 // Writes every hook it sees into the journal, tagged with its label.
 class Recorder : public engine::ComponentOf<Recorder> {
-public:
+  public:
     std::string label = "r";
     void Awake() override { journal.push_back(label + ".Awake"); }
     void OnEnable() override { journal.push_back(label + ".OnEnable"); }
@@ -27,7 +27,7 @@ public:
 
 // Holds references into its own tree and to an outside object.
 class Holder : public engine::ComponentOf<Holder> {
-public:
+  public:
     Ref<GameObject> part, outside;
     Ref<Recorder> partRecorder;
     void RemapReferences(engine::CloneMap& map) override {
@@ -38,14 +38,16 @@ public:
 };
 
 class Systems : public engine::FrameSystem {
-public:
+  public:
     void RunPhase(engine::Phase phase) override {
-        journal.push_back(phase == engine::Phase::Triggers ? "Triggers" : phase == engine::Phase::AfterUpdate ? "Tweens" : "Draw");
+        journal.push_back(phase == engine::Phase::Triggers      ? "Triggers"
+                          : phase == engine::Phase::AfterUpdate ? "Tweens"
+                                                                : "Draw");
     }
 };
 
 class WorldLifecycle : public testing_support::WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         journal.clear();
@@ -54,18 +56,21 @@ protected:
 
 TEST_F(WorldLifecycle, OneFrameRunsItsPhasesInTheWrittenOrder) {
     Systems systems;
-    for (auto p : {engine::Phase::Draw, engine::Phase::AfterUpdate, engine::Phase::Triggers}) world().AddSystem(p, &systems);
+    for (auto p : {engine::Phase::Draw, engine::Phase::AfterUpdate, engine::Phase::Triggers})
+        world().AddSystem(p, &systems);
     GameObject& o = world().CreateObject("o");
     o.AddComponent<Recorder>();
     EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     journal.clear();
     Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.Start", "Triggers", "r.Update", "Tweens", "r.LateUpdate", "Draw"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Start", "Triggers", "r.Update", "Tweens", "r.LateUpdate",
+                                                 "Draw"}));
     journal.clear();
     world().Destroy(&o);
     EXPECT_TRUE(o.IsDoomed());
     Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Triggers", "Tweens", "Draw", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Triggers", "Tweens", "Draw", "r.OnDisable", "r.OnDestroy"}));
     world().RemoveSystem(&systems);
 }
 
@@ -79,7 +84,8 @@ TEST_F(WorldLifecycle, InactiveObjectsWaitForTheirStartAndSkipTheirSteps) {
     EXPECT_TRUE(journal.empty()) << "an object below an inactive parent runs no hooks";
     parent.SetActive(true);
     Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
     journal.clear();
     child.GetComponent<Recorder>()->SetEnabled(false);
     Frames(1);
@@ -151,7 +157,8 @@ TEST_F(WorldLifecycle, CloneNamesTheRootAndRemapsInsideReferences) {
     EXPECT_EQ(clonedWheel.name(), "Wheel");
     EXPECT_EQ(clonedWheel.transform().localPosition(), engine::Vec3(1, 0, 2));
     auto* h = clone.GetComponent<Holder>();
-    EXPECT_EQ(h->part.get(), &clonedWheel) << "a reference inside the template points at the clone's own part";
+    EXPECT_EQ(h->part.get(), &clonedWheel)
+        << "a reference inside the template points at the clone's own part";
     EXPECT_EQ(h->partRecorder.get(), clonedWheel.GetComponent<Recorder>());
     EXPECT_EQ(h->outside.get(), &outside) << "a reference outside the template is kept";
     EXPECT_EQ(holder.part.get(), &wheel) << "the template is untouched";
@@ -201,8 +208,10 @@ TEST_F(WorldLifecycle, ScenesLoadAFrameLaterAdditivelyOrInPlace) {
         void On(engine::Scene s, engine::LoadSceneMode m) { out->push_back({s.name, m}); }
     } listener{&loaded};
     engine::SceneManager::sceneLoaded.Join<&Listener::On>(&listener);
-    engine::SceneManager::RegisterScene(1, "Game", [](engine::World& w, engine::SceneHandle) { w.CreateObject("G"); });
-    engine::SceneManager::RegisterScene(2, "Track", [](engine::World& w, engine::SceneHandle) { w.CreateObject("T"); });
+    engine::SceneManager::RegisterScene(1, "Game",
+                                        [](engine::World& w, engine::SceneHandle) { w.CreateObject("G"); });
+    engine::SceneManager::RegisterScene(2, "Track",
+                                        [](engine::World& w, engine::SceneHandle) { w.CreateObject("T"); });
 
     auto op = engine::SceneManager::LoadSceneAsync("Game");
     EXPECT_FALSE(op->isDone);
@@ -212,15 +221,17 @@ TEST_F(WorldLifecycle, ScenesLoadAFrameLaterAdditivelyOrInPlace) {
     auto add = engine::SceneManager::LoadSceneAsync(2, engine::LoadSceneMode::Additive);
     Frames(1);
     EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Game") << "an additive load leaves the active scene";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Game")
+        << "an additive load leaves the active scene";
     EXPECT_EQ(world().ObjectCount(), 2u);
     engine::SceneManager::UnloadSceneAsync(2);
     EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
     Frames(1);
     EXPECT_FALSE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
     EXPECT_EQ(world().ObjectCount(), 1u);
-    EXPECT_EQ(loaded, (std::vector<std::pair<std::string, engine::LoadSceneMode>>{
-                          {"Game", engine::LoadSceneMode::Single}, {"Track", engine::LoadSceneMode::Additive}}));
+    EXPECT_EQ(loaded,
+              (std::vector<std::pair<std::string, engine::LoadSceneMode>>{
+                  {"Game", engine::LoadSceneMode::Single}, {"Track", engine::LoadSceneMode::Additive}}));
     EXPECT_EQ(engine::SceneManager::UnloadSceneAsync(2), nullptr) << "nothing to unload";
     engine::SceneManager::sceneLoaded.Leave<&Listener::On>(&listener);
 }

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class RaceTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         content_ = content::Boot(world(), RACING_DATA_DIR);
@@ -35,7 +35,8 @@ protected:
     // Runs frames until the race ends or `seconds` of race time pass; returns the frames run.
     int RunFor(float seconds, float dt = 1.0f / 60.0f) {
         int n = 0;
-        for (float t = 0; t < seconds && game().isStarted; t += dt, ++n) Frames(1, dt);
+        for (float t = 0; t < seconds && game().isStarted; t += dt, ++n)
+            Frames(1, dt);
         return n;
     }
 

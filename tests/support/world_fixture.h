@@ -15,7 +15,7 @@
 namespace testing_support {
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::log::Clear();
         engine::log::SetEchoLevel(engine::LogLevel::Error);

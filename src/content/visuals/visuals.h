@@ -12,7 +12,8 @@ namespace content::visuals {
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the
 // order of data.roadParts) its piece of road: asphalt, lane markings and kerbs along the smooth lanes.
-void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data, const TrackLook& look);
+void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
+                           const TrackLook& look);
 
 // The surroundings of a track scene: ground, light, fog and sky colour.
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look);

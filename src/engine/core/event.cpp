@@ -8,9 +8,13 @@ std::vector<EventBase*>& Registry() {
 }
 }  // namespace
 
-EventBase::EventBase(std::string_view name) : name_(name) { Registry().push_back(this); }
+EventBase::EventBase(std::string_view name) : name_(name) {
+    Registry().push_back(this);
+}
 
-EventBase::~EventBase() { std::erase(Registry(), this); }
+EventBase::~EventBase() {
+    std::erase(Registry(), this);
+}
 
 std::string EventBase::Listening() {
     std::string out;
@@ -23,7 +27,8 @@ std::string EventBase::Listening() {
 }
 
 void EventBase::ResetAll() {
-    for (EventBase* e : Registry()) e->Reset();
+    for (EventBase* e : Registry())
+        e->Reset();
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ namespace engine {
 
 // Every event registers itself here, so a test world's teardown can check that nothing still listens.
 class EventBase {
-public:
+  public:
     explicit EventBase(std::string_view name);
     ~EventBase();
     EventBase(const EventBase&) = delete;
@@ -31,13 +31,13 @@ public:
     static std::string Listening();
     static void ResetAll();
 
-private:
+  private:
     std::string name_;
 };
 
 template <class... Args>
 class Event final : public EventBase {
-public:
+  public:
     struct Delegate {
         void* target = nullptr;
         void (*thunk)(void*, Args...) = nullptr;
@@ -67,13 +67,16 @@ public:
 
     void Raise(Args... args) const {
         const std::shared_ptr<const std::vector<Delegate>> snapshot = list_;
-        for (const Delegate& d : *snapshot) d.thunk(d.target, args...);
+        for (const Delegate& d : *snapshot)
+            d.thunk(d.target, args...);
     }
 
     size_t ListenerCount() const override { return list_->size() - 1; }
-    void Reset() override { list_ = std::make_shared<const std::vector<Delegate>>(1, Delegate{nullptr, &Nothing}); }
+    void Reset() override {
+        list_ = std::make_shared<const std::vector<Delegate>>(1, Delegate{nullptr, &Nothing});
+    }
 
-private:
+  private:
     static void Nothing(void*, Args...) {}
 
     template <auto Member, class T>

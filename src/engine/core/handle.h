@@ -24,7 +24,7 @@ Component* ResolveComponent(SlotId id);
 // A weak reference to a scene object or to a component of type T.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target);  // NOLINT(google-explicit-constructor): handles are made from pointers all the time
@@ -41,7 +41,7 @@ public:
         return r;
     }
 
-private:
+  private:
     SlotId id_;
 };
 

@@ -8,7 +8,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Rng::Seed(uint64_t seed) {
@@ -39,16 +41,22 @@ int Rng::Range(int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
 }
 
-float Rng::Value() { return static_cast<float>(NextU32() >> 8) / 16777215.0f; }
+float Rng::Value() {
+    return static_cast<float>(NextU32() >> 8) / 16777215.0f;
+}
 
-float Rng::Range(float a, float b) { return a + (b - a) * Value(); }
+float Rng::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 namespace random {
 Rng& Shared() {
     static Rng rng(0x5eed);
     return rng;
 }
-void InitState(uint64_t seed) { Shared().Seed(seed); }
+void InitState(uint64_t seed) {
+    Shared().Seed(seed);
+}
 }  // namespace random
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -19,7 +19,7 @@ public:
     // A float from 0 to 1, both ends included.
     float Value();
 
-private:
+  private:
     uint32_t s_[4];
 };
 
@@ -27,9 +27,15 @@ private:
 namespace random {
 Rng& Shared();
 void InitState(uint64_t seed);
-inline int Range(int a, int b) { return Shared().Range(a, b); }
-inline float Range(float a, float b) { return Shared().Range(a, b); }
-inline float Value() { return Shared().Value(); }
+inline int Range(int a, int b) {
+    return Shared().Range(a, b);
+}
+inline float Range(float a, float b) {
+    return Shared().Range(a, b);
+}
+inline float Value() {
+    return Shared().Value();
+}
 }  // namespace random
 
 }  // namespace engine

@@ -27,26 +27,48 @@ State& S() {
     static State s;
     return s;
 }
-size_t K(Key k) { return static_cast<size_t>(k); }
+size_t K(Key k) {
+    return static_cast<size_t>(k);
+}
 
 }  // namespace
 
-bool GetMouseButtonDown(int button) { return button == 0 && S().pointer.down; }
-bool GetMouseButton(int button) { return button == 0 && S().pointerHeld; }
-bool GetMouseButtonUp(int button) { return button == 0 && S().pointer.up; }
-Vec2 mousePosition() { return S().position; }
-bool GetKeyDown(Key key) { return key < Key::Count && S().keys[K(key)].down; }
-bool GetKey(Key key) { return key < Key::Count && S().keyHeld[K(key)]; }
-bool GetKeyUp(Key key) { return key < Key::Count && S().keys[K(key)].up; }
-int screenWidth() { return S().width; }
-int screenHeight() { return S().height; }
+bool GetMouseButtonDown(int button) {
+    return button == 0 && S().pointer.down;
+}
+bool GetMouseButton(int button) {
+    return button == 0 && S().pointerHeld;
+}
+bool GetMouseButtonUp(int button) {
+    return button == 0 && S().pointer.up;
+}
+Vec2 mousePosition() {
+    return S().position;
+}
+bool GetKeyDown(Key key) {
+    return key < Key::Count && S().keys[K(key)].down;
+}
+bool GetKey(Key key) {
+    return key < Key::Count && S().keyHeld[K(key)];
+}
+bool GetKeyUp(Key key) {
+    return key < Key::Count && S().keys[K(key)].up;
+}
+int screenWidth() {
+    return S().width;
+}
+int screenHeight() {
+    return S().height;
+}
 
 void SetScreenSize(int width, int height) {
     S().width = width > 0 ? width : 1;
     S().height = height > 0 ? height : 1;
 }
 
-void PointerMoved(Vec2 position) { S().pointerRaw = position; }
+void PointerMoved(Vec2 position) {
+    S().pointerRaw = position;
+}
 
 void PointerPressed(Vec2 position) {
     State& s = S();

@@ -20,9 +20,12 @@ State& S() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -43,12 +46,22 @@ void Write(LogLevel level, std::string_view tag, std::string_view text) {
     }
 }
 
-void Info(std::string_view tag, std::string_view text) { Write(LogLevel::Info, tag, text); }
-void Warning(std::string_view tag, std::string_view text) { Write(LogLevel::Warning, tag, text); }
-void Error(std::string_view tag, std::string_view text) { Write(LogLevel::Error, tag, text); }
+void Info(std::string_view tag, std::string_view text) {
+    Write(LogLevel::Info, tag, text);
+}
+void Warning(std::string_view tag, std::string_view text) {
+    Write(LogLevel::Warning, tag, text);
+}
+void Error(std::string_view tag, std::string_view text) {
+    Write(LogLevel::Error, tag, text);
+}
 
-const std::vector<LogLine>& Lines() { return S().lines; }
-void Clear() { S().lines.clear(); }
+const std::vector<LogLine>& Lines() {
+    return S().lines;
+}
+void Clear() {
+    S().lines.clear();
+}
 
 bool Contains(std::string_view fragment) {
     for (const LogLine& l : S().lines)
@@ -62,7 +75,11 @@ bool Contains(LogLevel level, std::string_view fragment) {
     return false;
 }
 
-void SetEcho(bool echo) { S().echo = echo; }
-void SetEchoLevel(LogLevel level) { S().echoLevel = level; }
+void SetEcho(bool echo) {
+    S().echo = echo;
+}
+void SetEchoLevel(LogLevel level) {
+    S().echoLevel = level;
+}
 
 }  // namespace engine::log

@@ -84,6 +84,8 @@ Vec3 ToEuler(Quat q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-float Distance(Vec3 a, Vec3 b) { return glm::length(b - a); }
+float Distance(Vec3 a, Vec3 b) {
+    return glm::length(b - a);
+}
 
 }  // namespace engine

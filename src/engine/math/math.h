@@ -26,7 +26,9 @@ inline constexpr float kEpsilon = 0.00001f;
 inline constexpr float kEpsilonSq = 9.9999994e-11f;  // squared length below which a direction is zero
 inline constexpr float kMaxFloat = 3.4028235e38f;
 
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 // Length-1 copy of v, or the zero vector when |v| <= 0.00001.
 Vec3 Normalized(Vec3 v);

@@ -7,7 +7,7 @@
 namespace engine {
 
 class CloneMap {
-public:
+  public:
     void Add(SlotId from, SlotId to) { map_[Key(from)] = to; }
     // Points `ref` at the clone's own part when it points inside the cloned tree; leaves it alone
     // (an outside object, a shared asset, or none) otherwise.
@@ -18,10 +18,11 @@ public:
     }
     template <class Container>
     void RemapAll(Container& refs) const {
-        for (auto& r : refs) Remap(r);
+        for (auto& r : refs)
+            Remap(r);
     }
 
-private:
+  private:
     static uint64_t Key(SlotId id) { return (static_cast<uint64_t>(id.serial) << 32) | id.index; }
     std::unordered_map<uint64_t, SlotId> map_;
 };

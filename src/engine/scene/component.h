@@ -20,7 +20,7 @@ class Collider;
 enum HookBits : unsigned { kHookUpdate = 1, kHookLateUpdate = 2 };
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) : Component() {}  // a copy is a new component: no object, no id yet
     Component& operator=(const Component&) = delete;
@@ -50,7 +50,7 @@ public:
     virtual void RemapReferences(CloneMap& /*map*/) {}
     virtual unsigned HookMask() const = 0;
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     GameObject* object_ = nullptr;
@@ -65,7 +65,7 @@ private:
 
 template <class Self, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
@@ -73,7 +73,8 @@ public:
     unsigned HookMask() const override {
         unsigned mask = 0;
         if constexpr (!std::is_same_v<decltype(&Self::Update), void (Component::*)()>) mask |= kHookUpdate;
-        if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), void (Component::*)()>)
+            mask |= kHookLateUpdate;
         return mask;
     }
     Ref<Self> SelfRef() { return Ref<Self>(static_cast<Self*>(this)); }

@@ -21,7 +21,7 @@ enum class Phase { Triggers, AfterUpdate, Draw };
 
 // A piece of the engine that runs once a frame in a phase (triggers, tweens, drawing).
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     virtual void RunPhase(Phase phase) = 0;
 };

@@ -35,7 +35,8 @@ extern Event<Scene, LoadSceneMode> sceneLoaded;
 void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
 // Start loading; an unknown index or name logs an error and gives an operation that never finishes.
 std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                               LoadSceneMode mode = LoadSceneMode::Single);
 // Start unloading the first loaded scene of this build index; nullptr when none is loaded.
 std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
 // The first loaded scene of this build index, or a Scene with isLoaded false.

@@ -11,7 +11,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -60,7 +60,7 @@ public:
 
     bool IsChildOf(const Transform* ancestor) const;
 
-private:
+  private:
     friend class World;
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -59,7 +59,8 @@ World::~World() {
     for (ObjectSlot& s : objects_)
         if (s.object && !s.object->transform().parent()) Destroy(s.object.get());
     DestroyQueuedNow();
-    for (ObjectSlot& s : objects_) s.object.reset();
+    for (ObjectSlot& s : objects_)
+        s.object.reset();
     TeardownListeners() = EventBase::Listening();
     if (!TeardownListeners().empty()) {
         log::Error("World", "still listening after teardown: " + TeardownListeners());
@@ -69,7 +70,9 @@ World::~World() {
     if (current_ == this) current_ = nullptr;
 }
 
-const std::string& World::LastTeardownListeners() { return TeardownListeners(); }
+const std::string& World::LastTeardownListeners() {
+    return TeardownListeners();
+}
 
 GameObject* World::ResolveObject(SlotId id) const {
     if (id.index >= objects_.size()) return nullptr;
@@ -101,11 +104,17 @@ GameObject& World::NewObject(std::string name, SceneHandle scene) {
     return *slot.object;
 }
 
-GameObject& World::CreateObject(std::string name) { return NewObject(std::move(name), scenes_->active); }
+GameObject& World::CreateObject(std::string name) {
+    return NewObject(std::move(name), scenes_->active);
+}
 
-GameObject& World::CreateObject(std::string name, SceneHandle scene) { return NewObject(std::move(name), scene); }
+GameObject& World::CreateObject(std::string name, SceneHandle scene) {
+    return NewObject(std::move(name), scene);
+}
 
-GameObject& World::CreateTemplate(std::string name) { return NewObject(std::move(name), kTemplateSpace); }
+GameObject& World::CreateTemplate(std::string name) {
+    return NewObject(std::move(name), kTemplateSpace);
+}
 
 void World::OnAttached(GameObject& object, Component& c) {
     uint32_t index;
@@ -187,7 +196,8 @@ void World::OnSetActive(GameObject& o, bool wasActive) {
 
 void World::SetSceneRecursive(GameObject& o, SceneHandle scene) {
     o.scene_ = scene;
-    for (Transform* c : o.transform_.children_) SetSceneRecursive(c->gameObject(), scene);
+    for (Transform* c : o.transform_.children_)
+        SetSceneRecursive(c->gameObject(), scene);
 }
 
 void World::OnParentChanged(GameObject& o, bool wasActive) {
@@ -196,7 +206,8 @@ void World::OnParentChanged(GameObject& o, bool wasActive) {
     OnSetActive(o, wasActive);
 }
 
-GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent) {
+GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene,
+                             Transform* parent) {
     GameObject& copy = NewObject(original.name_, scene);
     copy.tag_ = original.tag_;
     copy.activeSelf_ = original.activeSelf_;
@@ -247,11 +258,15 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     std::vector<GameObject*> tree;
     tree.push_back(&copy);
     for (size_t i = 0; i < tree.size(); ++i) {
-        for (const auto& c : tree[i]->components_) c->RemapReferences(map);
-        for (Transform* child : tree[i]->transform_.children_) tree.push_back(&child->gameObject());
+        for (const auto& c : tree[i]->components_)
+            c->RemapReferences(map);
+        for (Transform* child : tree[i]->transform_.children_)
+            tree.push_back(&child->gameObject());
     }
-    if (scene != kTemplateSpace) WakeTree(copy);
-    else UpdateActiveInHierarchy(copy, true);
+    if (scene != kTemplateSpace)
+        WakeTree(copy);
+    else
+        UpdateActiveInHierarchy(copy, true);
     return copy;
 }
 
@@ -263,8 +278,10 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
 
 void World::MarkDoomed(GameObject& o) {
     o.doomed_ = true;
-    for (auto& c : o.components_) c->doomed_ = true;
-    for (Transform* child : o.transform_.children_) MarkDoomed(child->gameObject());
+    for (auto& c : o.components_)
+        c->doomed_ = true;
+    for (Transform* child : o.transform_.children_)
+        MarkDoomed(child->gameObject());
     anyDoomed_ = true;
 }
 
@@ -288,13 +305,16 @@ void World::DestroyQueuedNow() {
         doomedTree.clear();
         doomedTree.push_back(root);
         for (size_t k = 0; k < doomedTree.size(); ++k)
-            for (Transform* child : doomedTree[k]->transform_.children_) doomedTree.push_back(&child->gameObject());
+            for (Transform* child : doomedTree[k]->transform_.children_)
+                doomedTree.push_back(&child->gameObject());
         if (!root->IsTemplate()) {
             for (GameObject* o : doomedTree)
-                for (size_t c = 0; c < o->components_.size(); ++c) CallDisable(*o->components_[c]);
+                for (size_t c = 0; c < o->components_.size(); ++c)
+                    CallDisable(*o->components_[c]);
             for (GameObject* o : doomedTree)
                 for (size_t c = 0; c < o->components_.size(); ++c)
-                    if (o->components_[c]->awake_) RunHook(*o->components_[c], &Component::OnDestroy, "OnDestroy");
+                    if (o->components_[c]->awake_)
+                        RunHook(*o->components_[c], &Component::OnDestroy, "OnDestroy");
         }
         if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
         root->transform_.parent_ = nullptr;
@@ -346,9 +366,11 @@ void World::RunHook(Component& c, void (Component::*hook)(), const char* hookNam
     try {
         (c.*hook)();
     } catch (const std::exception& e) {
-        log::Error("Engine", TypeName(c) + "." + hookName + " on '" + c.gameObject().name() + "': " + e.what());
+        log::Error("Engine",
+                   TypeName(c) + "." + hookName + " on '" + c.gameObject().name() + "': " + e.what());
     } catch (...) {
-        log::Error("Engine", TypeName(c) + "." + hookName + " on '" + c.gameObject().name() + "': unknown error");
+        log::Error("Engine",
+                   TypeName(c) + "." + hookName + " on '" + c.gameObject().name() + "': unknown error");
     }
 }
 
@@ -366,7 +388,9 @@ void World::RunStarts() {
     startWork_.clear();
 }
 
-void World::AddSystem(Phase phase, FrameSystem* system) { systems_.push_back({phase, system}); }
+void World::AddSystem(Phase phase, FrameSystem* system) {
+    systems_.push_back({phase, system});
+}
 
 void World::RemoveSystem(FrameSystem* system) {
     std::erase_if(systems_, [system](const SystemEntry& e) { return e.system == system; });
@@ -411,15 +435,27 @@ const TimeState& T() {
     return World::Current() ? World::Current()->time() : none;
 }
 }  // namespace
-float deltaTime() { return T().deltaTime; }
-float unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float time() { return T().time; }
-float unscaledTime() { return T().unscaledTime; }
-float timeScale() { return T().timeScale; }
+float deltaTime() {
+    return T().deltaTime;
+}
+float unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float time() {
+    return T().time;
+}
+float unscaledTime() {
+    return T().unscaledTime;
+}
+float timeScale() {
+    return T().timeScale;
+}
 void SetTimeScale(float scale) {
     if (World::Current()) World::Current()->time().timeScale = scale < 0 ? 0 : scale;
 }
-long frameCount() { return T().frameCount; }
+long frameCount() {
+    return T().frameCount;
+}
 }  // namespace Time
 
 // ---- Scenes ----
@@ -447,7 +483,8 @@ void World::ProcessSceneRequests() {
         if (r.mode == LoadSceneMode::Single) {
             std::vector<Scene> old;
             old.swap(s.loaded);
-            for (const Scene& sc : old) DestroyScene(sc.handle);
+            for (const Scene& sc : old)
+                DestroyScene(sc.handle);
         }
         Scene scene{s.nextHandle++, entry.buildIndex, entry.name, true};
         s.loaded.push_back(scene);
@@ -471,7 +508,9 @@ using SceneState = World::SceneState;
 Event<Scene, LoadSceneMode> sceneLoaded("SceneManager.sceneLoaded");
 
 namespace {
-SceneState* S() { return World::Current() ? &World::Current()->scenes() : nullptr; }
+SceneState* S() {
+    return World::Current() ? &World::Current()->scenes() : nullptr;
+}
 
 std::shared_ptr<AsyncOperation> Request(int registryIndex, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
@@ -512,8 +551,9 @@ std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex) {
     if (!s) return nullptr;
     for (const Scene& sc : s->loaded) {
         if (sc.buildIndex != buildIndex) continue;
-        const bool pending = std::any_of(s->requests.begin(), s->requests.end(),
-                                         [&](const SceneState::Request& r) { return r.unload && r.handle == sc.handle; });
+        const bool pending =
+            std::any_of(s->requests.begin(), s->requests.end(),
+                        [&](const SceneState::Request& r) { return r.unload && r.handle == sc.handle; });
         if (pending) continue;
         auto op = std::make_shared<AsyncOperation>();
         s->requests.push_back({true, -1, LoadSceneMode::Single, sc.handle, op});

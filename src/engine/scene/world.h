@@ -16,7 +16,7 @@
 namespace engine {
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -35,7 +35,8 @@ public:
     // "(Clone)"; references that point inside the original are remapped to the copy's own parts. The copy
     // goes below `parent` (keeping its local pose) or, without one, to the root of the active scene.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
 
     // Destroys the object and its subtree at the end of this frame, or `delay` seconds of scaled time from
     // now. Destroying what is already gone or doomed does nothing.
@@ -74,7 +75,7 @@ public:
     struct SceneState;
     SceneState& scenes() { return *scenes_; }
 
-private:
+  private:
     GameObject& NewObject(std::string name, SceneHandle scene);
     GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent);
     void WakeTree(GameObject& object);

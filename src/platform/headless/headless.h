@@ -7,12 +7,13 @@
 namespace platform::headless {
 
 struct HeadlessOptions {
-    float fps = 60;           // frames per simulated second; the step is 1 / fps
-    long maxFrames = 1 << 30; // a safety stop
+    float fps = 60;            // frames per simulated second; the step is 1 / fps
+    long maxFrames = 1 << 30;  // a safety stop
     int screenWidth = 1280, screenHeight = 720;
 };
 
 // Runs frames until afterFrame returns false or maxFrames have run; returns the frames run.
-long RunHeadless(engine::World& world, const HeadlessOptions& options, const std::function<bool()>& afterFrame);
+long RunHeadless(engine::World& world, const HeadlessOptions& options,
+                 const std::function<bool()>& afterFrame);
 
 }  // namespace platform::headless

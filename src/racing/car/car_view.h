@@ -7,7 +7,7 @@
 namespace Racing {
 
 class CarView : public engine::ComponentOf<CarView> {
-public:
+  public:
     // Raised when the car's trigger volume first touches a road object: what it was and the object.
     static inline engine::Event<ImpactType, engine::GameObject*> OnImpact{"CarView.OnImpact"};
 
@@ -26,7 +26,7 @@ public:
 
     void RemapReferences(engine::CloneMap& map) override { map.Remap(body); }
 
-private:
+  private:
     bool nitroOn_ = false;
     float rotationSpeed_ = 0;
 };

@@ -12,7 +12,9 @@ namespace Racing {
 using engine::Vec3;
 
 namespace {
-UI::GameUI* Hud() { return UI::GameUI::instance.get(); }
+UI::GameUI* Hud() {
+    return UI::GameUI::instance.get();
+}
 }  // namespace
 
 void Game::Awake() {
@@ -76,7 +78,8 @@ void Game::CompleteStart() {
     const int car = StoredIndex("CurrentCarIndex", carViewPrefabs.size(), "car");
     engine::GameObject* levelTemplate = levelPrefabs.empty() ? nullptr : levelPrefabs[track].get();
     if (!levelTemplate || !levelTemplate->GetComponent<LevelInfo>()) {
-        engine::log::Error("Game", "track " + std::to_string(track) + " has no usable level; the race does not start");
+        engine::log::Error(
+            "Game", "track " + std::to_string(track) + " has no usable level; the race does not start");
         return;
     }
     if (carMovers.size() != 3 || !carMovers[0] || !carMovers[1] || !carMovers[2]) {
@@ -101,7 +104,8 @@ void Game::CompleteStart() {
     checkpoints.push_back(&info.CheckpointsRight());
     info.SetLane(*checkpoints[1]);
     currentLane = &info.CheckpointsCenterSmooth();
-    for (size_t i = 0; i < carMovers.size(); ++i) carMovers[i]->transform().SetPosition((*lanes[i])[0].position);
+    for (size_t i = 0; i < carMovers.size(); ++i)
+        carMovers[i]->transform().SetPosition((*lanes[i])[0].position);
 
     if (engine::GameObject* carTemplate = carViewPrefabs.empty() ? nullptr : carViewPrefabs[car].get()) {
         engine::GameObject& carObject = world.Instantiate(*carTemplate);
@@ -157,8 +161,10 @@ void Game::GameComplete(bool win) {
     stats_.ended = true;
     stats_.won = win;
     if (UI::GameUI* hud = Hud()) {
-        if (win) hud->ShowWin(gameTime);
-        else hud->ShowLose(gameTime);
+        if (win)
+            hud->ShowWin(gameTime);
+        else
+            hud->ShowLose(gameTime);
     }
 }
 
@@ -193,12 +199,14 @@ void Game::Update() {
     const float step = isNitro ? dt * carSpeed * nitroMultiplier : dt * carSpeed;
 
     const Vec3 p = carMovers[static_cast<size_t>(currLaneIndex)]->transform().position();
-    if (engine::Distance(p, (*currentLane)[static_cast<size_t>(currCheckpoint)].position) <= checkpointThreshold) {
+    if (engine::Distance(p, (*currentLane)[static_cast<size_t>(currCheckpoint)].position) <=
+        checkpointThreshold) {
         ++currCheckpoint;
         if (currCheckpoint >= static_cast<int>(currentLane->size())) currCheckpoint = 0;
     }
     const Lane& raw = *checkpoints[static_cast<size_t>(currLaneIndex)];
-    if (engine::Distance(p, raw[static_cast<size_t>(currCheckpointGlobal)].position) <= checkpointGlobalThreshold) {
+    if (engine::Distance(p, raw[static_cast<size_t>(currCheckpointGlobal)].position) <=
+        checkpointGlobalThreshold) {
         ++currCheckpointGlobal;
         ++stats_.checkpointsPassed;
         currentLevel->CheckDecorSpawn(currCheckpointGlobal);
@@ -222,8 +230,9 @@ void Game::MoveMovers(float step) {
         const engine::Quat tilt = engine::FromToRotation(engine::kUp, c.normal);
         Vec3 heading(c.position.x - m.x, 0, c.position.z - m.z);
         heading = glm::length(heading) > engine::kEpsilon ? glm::normalize(heading) : Vec3(0);
-        const engine::Quat wanted =
-            glm::dot(heading, heading) >= engine::kEpsilonSq ? tilt * engine::LookRotation(heading, engine::kUp) : tilt;
+        const engine::Quat wanted = glm::dot(heading, heading) >= engine::kEpsilonSq
+                                        ? tilt * engine::LookRotation(heading, engine::kUp)
+                                        : tilt;
         mover.SetRotation(engine::SlerpClamped(mover.rotation(), wanted, blend));
         mover.SetPosition(engine::MoveTowards(m, c.position, step));
     }
@@ -249,7 +258,9 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* /*bonus*/) {
             if (UI::GameUI* hud = Hud()) hud->ShowBroken();
             if (lifes <= 0) GameComplete(false);
             break;
-        case ImpactType::Heart: ++lifes; break;
+        case ImpactType::Heart:
+            ++lifes;
+            break;
         case ImpactType::Speed:
             isNitro = true;
             if (carView) carView->TurnNitro(true);

@@ -16,16 +16,16 @@
 namespace Racing {
 
 class Game : public engine::ComponentOf<Game> {
-public:
+  public:
     // Settings, set by the level designer.
     std::vector<engine::Ref<engine::GameObject>> carMovers;       // 0 left, 1 centre, 2 right
     std::vector<engine::Ref<engine::GameObject>> carViewPrefabs;  // car templates, by stored car index
     std::vector<engine::Ref<engine::GameObject>> levelPrefabs;    // level templates, by stored track index
 
     // Tuning fixed when the object is made.
-    float carSpeed = 135;      // world units per second
-    float carRotSpeed = 15;    // blend rate of the movers' rotation, per second
-    float carShiftTime = 0.25; // seconds of a lane change
+    float carSpeed = 135;       // world units per second
+    float carRotSpeed = 15;     // blend rate of the movers' rotation, per second
+    float carShiftTime = 0.25;  // seconds of a lane change
 
     static constexpr float checkpointThreshold = 0.1f;
     static constexpr float checkpointGlobalThreshold = 0.5f;
@@ -88,7 +88,7 @@ public:
     // The length of the race when no music decides it: the countdown alone ends the race.
     static constexpr float kNoMusicLength = std::numeric_limits<float>::infinity();
 
-private:
+  private:
     // Reads a stored index, falling back to 0 (with a warning) when it lies outside a list of `count`.
     static int StoredIndex(const char* key, size_t count, const char* what);
     void MoveMovers(float step);

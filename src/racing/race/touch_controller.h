@@ -5,7 +5,7 @@
 namespace Racing {
 
 class TouchController {
-public:
+  public:
     // A tap began on one half of the screen: true for the right half, false for the left half.
     static inline engine::Event<bool> OnTouch{"TouchController.OnTouch"};
 };

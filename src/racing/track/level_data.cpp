@@ -237,14 +237,15 @@ std::optional<Fault> CheckOnCurve(const NamedLane& smooth, const Lane& raw) {
 }
 
 // Invariant 4, second half: for every entry i of `a`, the nearest entry of `b` lies within `window`
-// indices of i (ties allowed). The window's best distance bounds the search, done on a uniform grid so
-// the check stays linear on real tracks; a lane too dense to check in bounded time is refused.
+// indices of i (ties allowed). The best distance inside the window bounds the search, which runs on a
+// uniform grid over x and z, so the check stays linear on real tracks; a lane too dense to check in
+// bounded time is refused.
 std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int window) {
     const Lane& a = *na.lane;
     const Lane& b = *nb.lane;
     const int m = static_cast<int>(a.size());
     std::vector<float> best(static_cast<size_t>(m));
-    float cell = 1e-3f;
+    float reach = 0;
     for (int i = 0; i < m; ++i) {
         float d = engine::kMaxFloat;
         for (int o = -window; o <= window; ++o) {
@@ -252,37 +253,58 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
             d = std::min(d, glm::distance(a[i].position, b[j].position));
         }
         best[i] = d;
-        cell = std::max(cell, d);
+        reach = std::max(reach, d);
     }
-    using Key = std::array<int64_t, 3>;
-    auto keyOf = [cell](Vec3 p) {
-        return Key{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
-                   static_cast<int64_t>(std::floor(p.z / cell))};
+    // Grid over the bounds of both lanes, cells no smaller than the longest search radius and few enough
+    // that the table stays near the lane's size.
+    float x0 = engine::kMaxFloat, z0 = engine::kMaxFloat, x1 = -engine::kMaxFloat, z1 = -engine::kMaxFloat;
+    for (const Lane* l : {&a, &b})
+        for (const auto& c : *l) {
+            x0 = std::min(x0, c.position.x), x1 = std::max(x1, c.position.x);
+            z0 = std::min(z0, c.position.z), z1 = std::max(z1, c.position.z);
+        }
+    const float area = (x1 - x0 + 1.0f) * (z1 - z0 + 1.0f);
+    const float cell = std::max({reach, 1e-3f, std::sqrt(area / (4.0f * static_cast<float>(m)))});
+    const int cols = static_cast<int>((x1 - x0) / cell) + 1;
+    const int rows = static_cast<int>((z1 - z0) / cell) + 1;
+    auto cellOf = [&](Vec3 p) {
+        const int cx = std::clamp(static_cast<int>((p.x - x0) / cell), 0, cols - 1);
+        const int cz = std::clamp(static_cast<int>((p.z - z0) / cell), 0, rows - 1);
+        return std::pair{cx, cz};
     };
-    std::vector<std::pair<Key, int>> grid(static_cast<size_t>(m));
-    for (int j = 0; j < m; ++j)
-        grid[j] = {keyOf(b[j].position), j};
-    std::sort(grid.begin(), grid.end());
+    // Bucket the entries of b by cell (counting sort): cell c holds order[start[c] .. start[c + 1]).
+    std::vector<int> start(static_cast<size_t>(cols) * rows + 1, 0), order(static_cast<size_t>(m));
+    for (const auto& c : b) {
+        const auto [cx, cz] = cellOf(c.position);
+        ++start[static_cast<size_t>(cz) * cols + cx + 1];
+    }
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int j = 0; j < m; ++j) {
+        const auto [cx, cz] = cellOf(b[j].position);
+        order[static_cast<size_t>(fill[static_cast<size_t>(cz) * cols + cx]++)] = j;
+    }
     constexpr int kMaxCandidates = 4096;
     for (int i = 0; i < m; ++i) {
-        const Key k = keyOf(a[i].position);
+        const auto [cx, cz] = cellOf(a[i].position);
+        const float r = std::max(best[i] - 1e-4f, 0.0f);
+        const float limit = r * r;  // squared: an entry outside the window must not come closer than this
         int examined = 0;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const Key q{k[0] + dx, k[1] + dy, k[2] + dz};
-                    auto lo = std::lower_bound(grid.begin(), grid.end(), std::make_pair(q, -1));
-                    for (; lo != grid.end() && lo->first == q; ++lo) {
-                        if (++examined > kMaxCandidates)
-                            return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
-                        const int j = lo->second;
-                        if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
-                        const float d = glm::distance(a[i].position, b[j].position);
-                        if (d < best[i] - 1e-4f)
-                            return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
-                                                std::to_string(j) + ", more than interpSteps away)"};
-                    }
+        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, rows - 1); ++z)
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, cols - 1); ++x) {
+                const size_t c = static_cast<size_t>(z) * cols + x;
+                for (int s = start[c]; s < start[c + 1]; ++s) {
+                    if (++examined > kMaxCandidates)
+                        return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
+                    const int j = order[static_cast<size_t>(s)];
+                    const Vec3 v = a[i].position - b[j].position;
+                    if (!(glm::dot(v, v) < limit)) continue;
+                    if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
+                    return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
+                                        std::to_string(j) + ", more than interpSteps away)"};
                 }
+            }
     }
     return std::nullopt;
 }

@@ -22,7 +22,9 @@ void LevelInfo::Start() {
     ActivateRaceParts();
 }
 
-void LevelInfo::CheckDecorSpawn(int checkpoindIndex) { UpdateRace(checkpoindIndex); }
+void LevelInfo::CheckDecorSpawn(int checkpoindIndex) {
+    UpdateRace(checkpoindIndex);
+}
 
 void LevelInfo::UpdateRace(int i) {
     const int count = static_cast<int>(mainRoad.size());
@@ -48,7 +50,8 @@ void LevelInfo::ActivateRaceParts() {
     const int c = currentRoadPartId_;
     const int next = c == count - 1 ? 0 : c + 1;
     for (int k = 0; k < count; ++k)
-        if (engine::GameObject* part = mainRoad[static_cast<size_t>(k)].get()) part->SetActive(k == c || k == next);
+        if (engine::GameObject* part = mainRoad[static_cast<size_t>(k)].get())
+            part->SetActive(k == c || k == next);
 }
 
 std::vector<LevelInfo::DebugShape> LevelInfo::DebugDrawing() const {
@@ -59,7 +62,8 @@ std::vector<LevelInfo::DebugShape> LevelInfo::DebugDrawing() const {
     auto raw = [&](const Lane& lane, engine::Rgba colour) {
         for (size_t i = 0; i < std::min<size_t>(10, lane.size()); ++i) {
             shapes.push_back({DebugShape::Kind::Sphere, lane[i].position, {1, 0, 0}, colour});
-            shapes.push_back({DebugShape::Kind::Ray, lane[i].position, lane[i].position + lane[i].normal * 5.0f, colour});
+            shapes.push_back(
+                {DebugShape::Kind::Ray, lane[i].position, lane[i].position + lane[i].normal * 5.0f, colour});
         }
     };
     raw(data_->checkpointsCenter, red);

@@ -14,7 +14,7 @@
 namespace Racing {
 
 class LevelInfo : public engine::ComponentOf<LevelInfo> {
-public:
+  public:
     // Designer settings.
     engine::Ref<engine::GameObject> lanesLeft, lanesCenter, lanesRight;  // authoring input only
     std::vector<engine::Ref<engine::GameObject>> mainRoad;               // visible parts in driving order
@@ -62,7 +62,7 @@ public:
     void Start() override;
     void RemapReferences(engine::CloneMap& map) override;
 
-private:
+  private:
     void UpdateRace(int checkpointIndex);
     void ActivateRaceParts();
 

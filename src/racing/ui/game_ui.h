@@ -6,7 +6,7 @@
 namespace Racing::UI {
 
 class GameUI : public engine::ComponentOf<GameUI> {
-public:
+  public:
     static inline engine::Event<> OnStartGame{"GameUI.OnStartGame"};
     static inline engine::Event<> OnGoMainMenu{"GameUI.OnGoMainMenu"};
     static inline engine::Event<> OnNitro{"GameUI.OnNitro"};

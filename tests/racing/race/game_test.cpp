@@ -114,7 +114,8 @@ TEST_F(RaceTest, AMoverOnItsCheckpointMovesOnInTheSameFrame) {
     Game& g = game();
     const Racing::Lane& lane = *g.currentLane;
     // Put every mover exactly on its checkpoint: the next frame advances the index first, then moves on.
-    for (int i = 0; i < 3; ++i) g.carMovers[i]->transform().SetPosition((*g.lanes[i])[g.currCheckpoint].position);
+    for (int i = 0; i < 3; ++i)
+        g.carMovers[i]->transform().SetPosition((*g.lanes[i])[g.currCheckpoint].position);
     const int index = g.currCheckpoint;
     const engine::Vec3 p = g.carMovers[1]->transform().position();
     Frames(1);
@@ -130,7 +131,8 @@ TEST_F(RaceTest, TheRawIndexWrapsAfterTellingTheLevelTheLapEnd) {
     // Drive the last stretch: place the movers just before the end of the lap.
     g.currCheckpointGlobal = n - 1;
     g.currCheckpoint = static_cast<int>(g.currentLane->size()) - 1;
-    for (int i = 0; i < 3; ++i) g.carMovers[i]->transform().SetPosition((*g.checkpoints[i])[n - 1].position);
+    for (int i = 0; i < 3; ++i)
+        g.carMovers[i]->transform().SetPosition((*g.checkpoints[i])[n - 1].position);
     const int switchesBefore = g.currentLevel->roadPartSwitches();
     Frames(1);
     EXPECT_EQ(g.currCheckpointGlobal, 0);
@@ -149,7 +151,8 @@ TEST_F(RaceTest, AFullRaceGoesRoundTheTrackAndSwitchesRoadParts) {
     EXPECT_GT(game().currentLevel->roadPartSwitches(), 3);
     // Only the current and the next road part are on.
     int on = 0;
-    for (const auto& part : game().currentLevel->MainRoad()) on += part->activeSelf();
+    for (const auto& part : game().currentLevel->MainRoad())
+        on += part->activeSelf();
     EXPECT_EQ(on, 2);
 }
 

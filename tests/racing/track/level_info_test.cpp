@@ -10,7 +10,7 @@ namespace {
 using Racing::LevelInfo;
 
 class RoadParts : public testing_support::WorldTest {
-protected:
+  protected:
     // A live level whose raw centre lane has `count` points and one road part per anchor.
     LevelInfo& MakeLevel(int count, std::vector<int> anchors, int lead) {
         auto data = std::make_shared<Racing::LevelData>();
@@ -30,7 +30,8 @@ protected:
     }
     static std::string On(const LevelInfo& info) {
         std::string s;
-        for (const auto& p : info.MainRoad()) s += p->activeSelf() ? '1' : '0';
+        for (const auto& p : info.MainRoad())
+            s += p->activeSelf() ? '1' : '0';
         return s;
     }
 };
@@ -42,7 +43,8 @@ TEST_F(RoadParts, TheCurrentPartHandsOverWhenTheNextIsNearEnough) {
         int index;
         int part;
         const char* on;
-    } steps[] = {{150, 0, "110"}, {151, 1, "011"}, {550, 1, "011"}, {551, 2, "101"}, {950, 2, "101"}, {951, 0, "110"}};
+    } steps[] = {{150, 0, "110"}, {151, 1, "011"}, {550, 1, "011"},
+                 {551, 2, "101"}, {950, 2, "101"}, {951, 0, "110"}};
     for (const Step& s : steps) {
         level.CheckDecorSpawn(s.index);
         EXPECT_EQ(level.currentRoadPartId(), s.part) << s.index;
@@ -58,7 +60,8 @@ TEST_F(RoadParts, WithTheDefaultLeadEveryCallNearTheStartAdvancesOnePart) {
         EXPECT_EQ(level.currentRoadPartId(), (before + 1) % 3) << i;
     }
     const int part = level.currentRoadPartId();
-    for (int i = 151; i <= 450; ++i) level.CheckDecorSpawn(i);
+    for (int i = 151; i <= 450; ++i)
+        level.CheckDecorSpawn(i);
     EXPECT_EQ(level.currentRoadPartId(), part);
 }
 
@@ -72,11 +75,13 @@ TEST_F(RoadParts, TheLapEndMeasuresLikeTheStart) {
 
 TEST_F(RoadParts, OneOrTwoPartsStayOn) {
     LevelInfo& one = MakeLevel(100, {10}, 5);
-    for (int i = 0; i < 100; i += 7) one.CheckDecorSpawn(i);
+    for (int i = 0; i < 100; i += 7)
+        one.CheckDecorSpawn(i);
     EXPECT_EQ(On(one), "1");
     EXPECT_EQ(one.roadPartSwitches(), 0);
     LevelInfo& two = MakeLevel(100, {0, 50}, 5);
-    for (int i = 0; i < 100; ++i) two.CheckDecorSpawn(i);
+    for (int i = 0; i < 100; ++i)
+        two.CheckDecorSpawn(i);
     EXPECT_EQ(On(two), "11");
     EXPECT_GT(two.roadPartSwitches(), 0) << "each advance swaps which part is current";
 }
@@ -87,7 +92,8 @@ TEST_F(RoadParts, CloneRemapsItsPartsAndSharesTheLanes) {
     auto* info = copy.GetComponent<LevelInfo>();
     ASSERT_EQ(info->MainRoad().size(), 2u);
     EXPECT_EQ(info->MainRoad()[0]->transform().parent(), &copy.transform());
-    EXPECT_EQ(&info->CheckpointsCenter(), &level.CheckpointsCenter()) << "lane lists are shared, never copied";
+    EXPECT_EQ(&info->CheckpointsCenter(), &level.CheckpointsCenter())
+        << "lane lists are shared, never copied";
 }
 
 TEST_F(RoadParts, DebugDrawingShowsTheFirstPointsOnlyWhenAsked) {
