@@ -1,0 +1,33 @@
+#pragma once
+// A camera: where the scene is seen from (its object's pose) and how (field of view, clip planes, sky
+// colour).
+//
+// The view looks along the object's forward axis (+z) with its up axis up; the world is left-handed, which
+// the backend takes care of when it builds its view matrix.
+#include "engine/math/math.h"
+#include "engine/render/enabled_list.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Camera : public ComponentOf<Camera> {
+  public:
+    static constexpr const char* kMainCameraTag = "MainCamera";
+
+    float fieldOfView = 60;                       // vertical, degrees; used clamped to 1..179
+    float nearClipPlane = 0.3f;                   // world units, > 0
+    float farClipPlane = 1000;                    // world units, > near
+    Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};  // the colour the frame is cleared to
+
+    // The first enabled camera on an active object tagged "MainCamera" in the current world, or nullptr.
+    static Camera* main();
+
+    void OnEnable() override { EnabledList<Camera>::Add(this); }
+    void OnDisable() override { EnabledList<Camera>::Remove(this); }
+
+  private:
+    friend class EnabledList<Camera>;
+    ListSlot listSlot_;
+};
+
+}  // namespace engine

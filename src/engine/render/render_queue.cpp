@@ -1,0 +1,125 @@
+#include "engine/render/render_queue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+glm::mat4 LocalToWorld(const Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation());
+    local = glm::scale(local, t.localScale());
+    return t.parent() ? LocalToWorld(*t.parent()) * local : local;
+}
+
+namespace {
+
+RenderView MakeView(const Camera* camera, float aspect) {
+    RenderView v;
+    v.aspect = aspect > 0 ? aspect : 1.0f;
+    if (!camera) return v;
+    const Transform& t = camera->transform();
+    v.hasCamera = true;
+    v.position = t.position();
+    v.worldToView = glm::inverse(glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(t.rotation()));
+    v.fieldOfView = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+    v.nearClip = std::max(1e-4f, camera->nearClipPlane);
+    v.farClip = std::max(v.nearClip * 1.001f, camera->farClipPlane);
+    v.clearColor = camera->backgroundColor;
+    return v;
+}
+
+// A sphere round the mesh's box, in view space, against the view's pyramid.
+bool Visible(const RenderView& v, const glm::mat4& model, const Bounds& b, float& depth) {
+    const Vec3 centre = Vec3(v.worldToView * model * glm::vec4(b.centre(), 1.0f));
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float radius = glm::length(b.max - b.min) * 0.5f * scale;
+    depth = centre.z;
+    if (centre.z + radius < v.nearClip || centre.z - radius > v.farClip) return false;
+    const float tanY = std::tan(glm::radians(v.fieldOfView) * 0.5f);
+    const float tanX = tanY * v.aspect;
+    // Distance from the centre to each side plane, planes through the eye with unit normals.
+    const float nx = 1.0f / std::sqrt(1.0f + tanX * tanX), ny = 1.0f / std::sqrt(1.0f + tanY * tanY);
+    if ((std::fabs(centre.x) - centre.z * tanX) * nx > radius) return false;
+    if ((std::fabs(centre.y) - centre.z * tanY) * ny > radius) return false;
+    return true;
+}
+
+// The group of `mesh` in this frame: a small open-addressing table of pointers, reused between frames.
+uint32_t GroupOf(RenderQueue& q, const Mesh* mesh, uint32_t& groups) {
+    const size_t mask = q.groupTable.size() - 1;
+    size_t h = (reinterpret_cast<uintptr_t>(mesh) >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        RenderQueue::Slot& s = q.groupTable[i];
+        if (s.mesh == mesh) return s.group;
+        if (!s.mesh) {
+            s = {mesh, groups};
+            return groups++;
+        }
+    }
+}
+
+}  // namespace
+
+void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
+    out.opaque.clear();
+    out.blended.clear();
+    out.particles.clear();
+    out.culled = 0;
+    out.lighting = CurrentLighting(world);
+    const Camera* camera = World::Current() == &world ? Camera::main() : nullptr;
+    out.view = MakeView(camera, aspect);
+    if (!out.view.hasCamera) return;
+
+    out.scratch.clear();
+    for (const MeshRenderer* r : EnabledList<MeshRenderer>::All()) {
+        if (!EnabledList<MeshRenderer>::InWorld(r, world) || !r->mesh || r->mesh->indices.empty()) continue;
+        const glm::mat4 model = LocalToWorld(r->transform());
+        float depth = 0;
+        if (!Visible(out.view, model, r->mesh->bounds(), depth)) {
+            ++out.culled;
+            continue;
+        }
+        for (const MaterialPtr& m : r->drawnMaterials()) {
+            RenderItem item{&r->mesh, model, m->color(), m->emission(), depth};
+            if (item.color.a <= 0) continue;
+            (item.color.a < 1 ? out.blended : out.scratch).push_back(item);
+        }
+    }
+
+    // Group the opaque items by mesh with a counting sort: stable, so groups keep first-found order and so do
+    // the items within each.
+    size_t tableSize = 16;
+    while (tableSize < out.scratch.size() * 2)
+        tableSize *= 2;
+    out.groupTable.assign(tableSize, RenderQueue::Slot{});
+    out.groupOf.resize(out.scratch.size());
+    uint32_t groups = 0;
+    for (size_t i = 0; i < out.scratch.size(); ++i)
+        out.groupOf[i] = GroupOf(out, out.scratch[i].mesh->get(), groups);
+    out.groupStart.assign(groups + 1, 0);
+    for (uint32_t g : out.groupOf)
+        ++out.groupStart[g + 1];
+    for (uint32_t g = 0; g < groups; ++g)
+        out.groupStart[g + 1] += out.groupStart[g];
+    out.opaque.resize(out.scratch.size());
+    for (size_t i = 0; i < out.scratch.size(); ++i)
+        out.opaque[out.groupStart[out.groupOf[i]]++] = out.scratch[i];
+
+    std::stable_sort(out.blended.begin(), out.blended.end(),
+                     [](const RenderItem& a, const RenderItem& b) { return a.depth > b.depth; });
+
+    for (const ParticleSystem* p : EnabledList<ParticleSystem>::All())
+        if (EnabledList<ParticleSystem>::InWorld(p, world) && p->particleCount() > 0)
+            out.particles.push_back(p);
+}
+
+}  // namespace engine

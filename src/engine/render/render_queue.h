@@ -1,0 +1,65 @@
+#pragma once
+// What one frame draws, gathered from the world for the main camera: the same for every backend, so that
+// visibility, the opaque/blended split and the back-to-front order are decided (and tested) here.
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class World;
+class Transform;
+class ParticleSystem;
+
+// The object's pose and scale as a matrix: local units to world units.
+glm::mat4 LocalToWorld(const Transform& t);
+
+struct RenderView {
+    bool hasCamera = false;    // false: no enabled main camera; the frame shows only the clear colour and UI
+    glm::mat4 worldToView{1};  // world to camera space, left-handed: +x right, +y up, +z ahead
+    Vec3 position{0};
+    float fieldOfView = 60;  // vertical degrees, 1..179
+    float nearClip = 0.3f, farClip = 1000;
+    float aspect = 16.0f / 9.0f;  // width / height
+    Rgba clearColor{0, 0, 0, 1};
+};
+
+struct RenderItem {
+    const MeshPtr* mesh = nullptr;  // the renderer's mesh handle, valid until the frame's end
+    glm::mat4 model{1};
+    Rgba color;       // "_Color" of the material drawn
+    Rgba emission;    // "_EmissionColor", alpha 1
+    float depth = 0;  // distance along the view axis, world units
+};
+
+struct RenderQueue {
+    RenderView view;
+    Lighting lighting;
+    // Opaque items, those sharing a mesh next to each other (groups in the order their first renderer was
+    // found, so the order is the same run after run), for instanced drawing.
+    std::vector<RenderItem> opaque;
+    // Blended items (colour alpha < 1), farthest first.
+    std::vector<RenderItem> blended;
+    // Particle systems with particles out.
+    std::vector<const ParticleSystem*> particles;
+    // Renderers left out because they lie outside the view.
+    int culled = 0;
+
+    // Scratch for grouping, kept between frames so that a frame allocates nothing once warm.
+    struct Slot {
+        const Mesh* mesh = nullptr;
+        uint32_t group = 0;
+    };
+    std::vector<Slot> groupTable;
+    std::vector<uint32_t> groupOf, groupStart;
+    std::vector<RenderItem> scratch;
+};
+
+// Fills `out` for the main camera of `world` (Camera::main) on a screen of `aspect` (width / height).
+void BuildRenderQueue(const World& world, float aspect, RenderQueue& out);
+
+}  // namespace engine
