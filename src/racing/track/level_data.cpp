@@ -18,7 +18,7 @@ namespace lim = level_limits;
 constexpr unsigned char kMagic[4] = {'R', 'L', 'A', 'N'};
 constexpr size_t kHeaderBytes = 12;
 constexpr size_t kTrailerBytes = 4;
-constexpr size_t kCheckpointBytes = 6 * 4;
+constexpr size_t kCheckpointBytes = size_t{6} * 4;
 constexpr size_t kPartFixedBytes = 4 + 3 * 4;  // name length + anchor + smooth range
 
 // ---- writing -------------------------------------------------------------------------------------------
