@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "content/car_templates.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "engine/log/log.h"

@@ -1,7 +1,9 @@
 #include "content/scenes.h"
 
+#include "content/camera_rig.h"
 #include "content/visuals/visuals.h"
 #include "racing/race/game.h"
+#include "racing/race/touch_controller.h"
 
 namespace content {
 
@@ -14,7 +16,9 @@ void BuildGameScene(engine::World& world, const Content& content) {
         game.carMovers.push_back(world.CreateObject(name).ref());
     game.levelPrefabs = content.levelTemplates;
     game.carViewPrefabs = content.carTemplates;
-    visuals::AddRaceCamera(world, *game.carMovers[1]);
+    AddRaceCameraRig(world);
+    world.CreateObject("Input").AddComponent<Racing::TouchController>();
+    world.CreateObject("Input").AddComponent<Racing::SwipeController>();
 }
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "content/templates.h"
 
 #include "content/visuals/visuals.h"
-#include "racing/car/car_view.h"
 #include "racing/track/level_info.h"
 
 namespace content {
@@ -25,19 +24,6 @@ engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& tr
     }
     visuals::DecorateLevelTemplate(root, *track.data, track.look);
     return root;
-}
-
-std::vector<engine::Ref<engine::GameObject>> MakeCarTemplates(engine::World& world) {
-    std::vector<engine::Ref<engine::GameObject>> cars;
-    for (const char* name : {"Car_Roadster", "Car_Coupe", "Car_Buggy"}) {
-        engine::GameObject& car = world.CreateTemplate(name);
-        auto& view = car.AddComponent<Racing::CarView>();
-        engine::GameObject& body = world.CreateTemplate("Body");
-        body.transform().SetParent(&car.transform(), false);
-        view.body = body.ref();
-        cars.push_back(car.ref());
-    }
-    return cars;
 }
 
 }  // namespace content

@@ -61,6 +61,16 @@ int screenHeight() {
     return S().height;
 }
 
+namespace {
+bool (*overUI)() = nullptr;
+}
+bool IsPointerOverUI() {
+    return overUI && overUI();
+}
+void SetPointerOverUIQuery(bool (*query)()) {
+    overUI = query;
+}
+
 void SetScreenSize(int width, int height) {
     S().width = width > 0 ? width : 1;
     S().height = height > 0 ? height : 1;
@@ -87,8 +97,17 @@ void PointerReleased(Vec2 position) {
 
 void KeyPressed(Key key) {
     if (key >= Key::Count) return;
-    S().keyPending[K(key)].down = true;
-    S().keyHeldRaw[K(key)] = true;
+    State& s = S();
+    s.keyPending[K(key)].down = true;
+    s.keyHeldRaw[K(key)] = true;
+    // Left/A and Right/D are taps on that half of the screen, at mid-height, when the pointer is free.
+    const bool left = key == Key::Left || key == Key::A, right = key == Key::Right || key == Key::D;
+    if ((left || right) && !s.pointerHeldRaw && !s.pointerPending.down) {
+        const Vec2 at(static_cast<float>(left ? s.width / 4 : s.width - s.width / 4),
+                      static_cast<float>(s.height / 2));
+        PointerPressed(at);
+        PointerReleased(at);
+    }
 }
 
 void KeyReleased(Key key) {

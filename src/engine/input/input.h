@@ -25,6 +25,10 @@ bool GetKey(Key key);
 bool GetKeyUp(Key key);
 int screenWidth();
 int screenHeight();
+// Whether the pointer is over a control of the user interface, or a control is selected. The interface
+// layer answers through the query it installs; without one the pointer is never over the interface.
+bool IsPointerOverUI();
+void SetPointerOverUIQuery(bool (*query)());
 
 // --- fed by backends ---
 void SetScreenSize(int width, int height);
@@ -32,6 +36,7 @@ void SetScreenSize(int width, int height);
 void PointerMoved(Vec2 position);
 void PointerPressed(Vec2 position);
 void PointerReleased(Vec2 position);
+// Left/A and Right/D also tap the left or right half of the screen (unless the pointer is held).
 void KeyPressed(Key key);
 void KeyReleased(Key key);
 // Latches the events fed since the previous call into this frame's state.

@@ -50,6 +50,15 @@ class GameObject {
         Attach(std::move(c));
         return ref;
     }
+    // Adds a T whose designer settings `configure` fills in before its Awake runs, as a template's would be.
+    template <class T, class F>
+    T& AddConfigured(F&& configure) {
+        auto c = std::make_unique<T>();
+        configure(*c);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)

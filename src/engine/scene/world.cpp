@@ -163,28 +163,44 @@ void World::OnComponentEnabledChanged(Component& c) {
     }
 }
 
-void World::UpdateActiveInHierarchy(GameObject& o, bool parentActive) {
+void World::CollectActivity(GameObject& o, bool parentActive, std::vector<GameObject*>& changed) {
     const bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
-    if (!o.IsTemplate() && !o.doomed_) {
+    changed.push_back(&o);
+    for (Transform* child : o.transform_.children_)
+        CollectActivity(child->gameObject(), now, changed);
+}
+
+void World::UpdateActiveInHierarchy(GameObject& root, bool parentActive) {
+    // First every object of the subtree takes its new state, then the hooks run in tree order, so that a
+    // component woken here already sees its whole subtree active. Hooks may change activity again, so each
+    // nesting level has its own scratch list (kept, so that switching objects on and off never allocates).
+    if (activityDepth_ == activityScratch_.size()) activityScratch_.emplace_back();
+    std::vector<GameObject*>& changed = activityScratch_[activityDepth_++];
+    changed.clear();
+    CollectActivity(root, parentActive, changed);
+    for (size_t k = 0; k < changed.size(); ++k) {
+        GameObject& o = *changed[k];
+        if (o.IsTemplate() || o.doomed_ || !ResolveObject(o.id_)) continue;
+        const bool now = o.activeInHierarchy_;
         // Indexing, not iterating: a hook may add a component to this object.
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             if (c.doomed_) continue;
-            if (now) {
+            if (now && o.activeInHierarchy_) {
                 if (!c.awake_) {
                     c.awake_ = true;
                     RunHook(c, &Component::Awake, "Awake");
                 }
                 if (c.enabled_ && o.activeInHierarchy_) CallEnable(c);
-            } else {
+            } else if (!now) {
                 CallDisable(c);
             }
         }
     }
-    for (size_t i = 0; i < o.transform_.children_.size(); ++i)
-        UpdateActiveInHierarchy(o.transform_.children_[i]->gameObject(), o.activeInHierarchy_);
+    changed.clear();
+    --activityDepth_;
 }
 
 void World::OnSetActive(GameObject& o, bool wasActive) {

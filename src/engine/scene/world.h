@@ -48,6 +48,23 @@ class World {
 
     void AddSystem(Phase phase, FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    // The world's own system of type T (triggers, tweens), made and registered on first use.
+    template <class T>
+    T& GetSystem(Phase phase) {
+        for (const auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        ownedSystems_.push_back(std::move(made));
+        AddSystem(phase, &ref);
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
 
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
@@ -80,6 +97,7 @@ class World {
     GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent);
     void WakeTree(GameObject& object);
     void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
+    void CollectActivity(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
     void CallEnable(Component& c);
     void CallDisable(Component& c);
     void RunStarts();
@@ -118,11 +136,14 @@ class World {
     };
     std::vector<DelayedDestroy> delayed_;
     bool anyDoomed_ = false;
+    std::vector<std::vector<GameObject*>> activityScratch_;
+    size_t activityDepth_ = 0;
     struct SystemEntry {
         Phase phase;
         FrameSystem* system;
     };
     std::vector<SystemEntry> systems_;
+    std::vector<std::unique_ptr<FrameSystem>> ownedSystems_;
 
     TimeState time_;
     std::unique_ptr<SceneState> scenes_;

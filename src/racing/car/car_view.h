@@ -1,6 +1,14 @@
 #pragma once
 // The visible car: the clone of a car template that hangs under the current lane's mover.
+//
+// It never moves itself. It spins its wheels, shows its exhaust or its nitro flame, flashes when it hits
+// an obstacle, and turns its trigger volume's contacts with road objects into OnImpact, each with a sound.
+#include <vector>
+
 #include "engine/core/event.h"
+#include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/world.h"
 #include "racing/car/impact_type.h"
 
@@ -8,27 +16,36 @@ namespace Racing {
 
 class CarView : public engine::ComponentOf<CarView> {
   public:
-    // Raised when the car's trigger volume first touches a road object: what it was and the object.
+    // Raised on every contact with a tagged road object: its kind and the touched object.
     static inline engine::Event<ImpactType, engine::GameObject*> OnImpact{"CarView.OnImpact"};
 
     // Designer settings.
-    bool OverrideCameraOffset = false;
-    engine::Vec3 CameraOffset{0, 3, -6};
-    float CameraAngle = 10;
+    std::vector<engine::Ref<engine::GameObject>> wheels;
     engine::Ref<engine::GameObject> body;
+    engine::Ref<engine::ParticleSystem> nitro;
+    engine::Ref<engine::ParticleSystem> gas;
+    bool overrideCameraOffset = false;
+    engine::Vec3 offset{0};  // in the race camera's terms: pivot height, distance along forward, height
+    engine::Vec3 angle{0};
 
-    void TurnNitro(bool isOn) { nitroOn_ = isOn; }
-    bool IsNitroOn() const { return nitroOn_; }
-    // Wheel spin, in degrees per second.
-    void SetRotationSpeed(float speed) { rotationSpeed_ = speed; }
-    float RotationSpeed() const { return rotationSpeed_; }
-    engine::GameObject* GetBody() const { return body ? body.get() : &gameObject(); }
+    bool OverrideCameraOffset() const { return overrideCameraOffset; }
+    engine::Vec3 CameraOffset() const { return offset; }
+    engine::Vec3 CameraAngle() const { return angle; }
+    engine::GameObject* GetBody() const { return body.get(); }
+    void SetRotationSpeed(float speed) { rotationSpeed = speed; }
+    float RotationSpeed() const { return rotationSpeed; }
+    void TurnNitro(bool isOn);
+    void DamageEffect();
 
-    void RemapReferences(engine::CloneMap& map) override { map.Remap(body); }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void RemapReferences(engine::CloneMap& map) override;
 
-  private:
-    bool nitroOn_ = false;
-    float rotationSpeed_ = 0;
+    float rotationSpeed = 0;  // wheel spin, degrees per second; the race sets it
+    // This car's own material copies, collected on creation.
+    std::vector<engine::MaterialPtr> mats;
 };
 
 }  // namespace Racing

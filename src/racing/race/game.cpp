@@ -3,7 +3,11 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/settings/settings_store.h"
+#include "engine/tween/tween.h"
+#include "racing/camera/camera_controller_follower.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
 
@@ -14,6 +18,9 @@ using engine::Vec3;
 namespace {
 UI::GameUI* Hud() {
     return UI::GameUI::instance.get();
+}
+Camera::CameraControllerFollower* RaceCamera() {
+    return Camera::CameraControllerFollower::instance.get();
 }
 }  // namespace
 
@@ -115,7 +122,11 @@ void Game::CompleteStart() {
         carView = carObject.GetComponent<CarView>();
         if (carView) carView->SetRotationSpeed(2000);
     }
-    // The race camera's SetTarget / OverrideOffset join here.
+    if (Camera::CameraControllerFollower* camera = RaceCamera(); camera && carView) {
+        camera->SetTarget(carView->transform());
+        if (carView->OverrideCameraOffset())
+            camera->OverrideOffset(carView->CameraOffset(), carView->CameraAngle());
+    }
 
     nitroScores = 0;
     lifes = initLifes;
@@ -131,9 +142,12 @@ void Game::CompleteStart() {
 
 void Game::OnStop() {
     isStarted = false;
+    // A lane change cut short by the stop never completes its tween (the car goes with it): the next race
+    // must not start with its taps locked out.
+    isTurning = false;
     lanes.clear();
     checkpoints.clear();
-    // The race camera's Untarget joins here.
+    if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->Untarget();
     if (carView) gameObject().world().Destroy(&carView->gameObject());
     carView.reset();
     if (currentLevel) gameObject().world().Destroy(&currentLevel->gameObject());
@@ -178,7 +192,7 @@ void Game::Update() {
             isNitro = false;
             nitroTime = 0;
             if (carView) carView->TurnNitro(false);
-            // The race camera's SetSpeedOffset(false) joins here.
+            if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(false);
         }
     }
 
@@ -238,13 +252,67 @@ void Game::MoveMovers(float step) {
     }
 }
 
-void Game::GoToNextLane(bool /*left*/) {
-    // Lane changes arrive with the car's slide; until then a tap changes nothing.
+void Game::GoToNextLane(bool left) {
+    if (!isStarted || isTurning) return;
+    if (left ? currLaneIndex <= 0 : currLaneIndex >= 2) return;
+    isTurning = true;
+    currLaneIndex += left ? -1 : 1;
+    GetNearestCheckpoints();
+    ++stats_.laneChanges;
+
+    engine::GameObject& mover = *carMovers[static_cast<size_t>(currLaneIndex)];
+    mover.transform().SetPosition((*currentLane)[static_cast<size_t>(currCheckpoint)].position);
+    if (!carView) {
+        isTurning = false;
+        return;
+    }
+    engine::GameObject& car = carView->gameObject();
+    car.transform().SetParent(&mover.transform(), true);
+    const Vec3 carEuler = car.transform().localEulerAngles();
+
+    engine::Tweener& tweens = engine::Tweens();
+    tweens.MoveLocal(car, Vec3(0), carShiftTime);
+    tweens.OnComplete(
+        tweens.RotateLocal(car, engine::Identity(), carShiftTime), [this] { isTurning = false; }, this);
+    if (engine::GameObject* body = carView->GetBody()) {
+        const Vec3 yaw(0, left ? 7.0f : -7.0f, 0);
+        const float half = carShiftTime * 0.5f;
+        engine::Ref<engine::GameObject> bodyRef = body->ref();
+        tweens.OnComplete(tweens.RotateLocal(*body, engine::Euler(carEuler + yaw), half), [bodyRef, half] {
+            if (engine::GameObject* b = bodyRef.get())
+                engine::Tweens().RotateLocal(*b, engine::Identity(), half);
+        });
+    }
 }
 
-void Game::OnImpact(ImpactType impactType, engine::GameObject* /*bonus*/) {
+void Game::GetNearestCheckpoints() {
+    const Lane& old = *currentLane;
+    currentLane = lanes[static_cast<size_t>(currLaneIndex)];
+    int best = currCheckpoint;
+    float nearest = engine::kMaxFloat;
+    const Vec3 from = old[static_cast<size_t>(currCheckpoint)].position;
+    for (int offset = -currentLevel->InterpSteps(); offset <= currentLevel->InterpSteps(); ++offset) {
+        const int candidate = Checkpoint::GetCheckpointByOffset(*currentLane, currCheckpoint, offset);
+        const float d = engine::Distance(from, (*currentLane)[static_cast<size_t>(candidate)].position);
+        if (d < nearest) {
+            nearest = d;
+            best = candidate;
+        }
+    }
+    currCheckpoint = best;
+    currCheckpointGlobal += 2;
+    if (currCheckpointGlobal >= static_cast<int>(checkpoints[static_cast<size_t>(currLaneIndex)]->size()))
+        currCheckpointGlobal = 2;
+}
+
+void Game::OnImpact(ImpactType impactType, engine::GameObject* bonus) {
     switch (impactType) {
-        case ImpactType::Bonus:
+        case ImpactType::Bonus: {
+            engine::ParticleSystem* burst =
+                bonus ? bonus->GetComponentInChildren<engine::ParticleSystem>() : nullptr;
+            if (auto* renderer = bonus ? bonus->GetComponent<engine::MeshRenderer>() : nullptr)
+                renderer->SetEnabled(false);
+            if (burst) burst->Play();
             ++scores;
             if (nitroScores < scoresToNitro - 1) {
                 ++nitroScores;
@@ -252,6 +320,7 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* /*bonus*/) {
             }
             totalTime += secondsPerBonus;
             break;
+        }
         case ImpactType::Obstacle:
             --lifes;
             impactCurrentMultiplier = impactDampfer;
@@ -259,11 +328,14 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* /*bonus*/) {
             if (lifes <= 0) GameComplete(false);
             break;
         case ImpactType::Heart:
+            if (auto* renderer = bonus ? bonus->GetComponent<engine::MeshRenderer>() : nullptr)
+                renderer->SetEnabled(false);
             ++lifes;
             break;
         case ImpactType::Speed:
             isNitro = true;
             if (carView) carView->TurnNitro(true);
+            if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(true);
             break;
     }
 }
@@ -274,6 +346,7 @@ void Game::OnNitro() {
     if (carView) carView->TurnNitro(true);
     nitroScores = 0;
     if (UI::GameUI* hud = Hud()) hud->UpdateNitro(0);
+    if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(true);
 }
 
 }  // namespace Racing

@@ -63,6 +63,7 @@ class Game : public engine::ComponentOf<Game> {
     struct Stats {
         int checkpointsPassed = 0;  // raw checkpoints the car has reached
         int laps = 0;               // wraps of the raw index
+        int laneChanges = 0;
         bool ended = false;
         bool won = false;
     };
@@ -80,6 +81,7 @@ class Game : public engine::ComponentOf<Game> {
     void ShowGameParams();
     void GameComplete(bool win);
     void GoToNextLane(bool left);
+    void GetNearestCheckpoints();
     void OnImpact(ImpactType impactType, engine::GameObject* bonus);
     void OnNitro();
 

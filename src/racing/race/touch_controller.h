@@ -1,13 +1,28 @@
 #pragma once
-// Taps on the screen halves, as a class-wide event.
+// Taps and drags of the primary pointer, as class-wide events. Both components ignore the pointer while it
+// is over the user interface. Screen positions are pixels, x from the left and y from the bottom edge.
 #include "engine/core/event.h"
+#include "engine/scene/world.h"
 
 namespace Racing {
 
-class TouchController {
+class TouchController : public engine::ComponentOf<TouchController> {
   public:
     // A tap began on one half of the screen: true for the right half, false for the left half.
     static inline engine::Event<bool> OnTouch{"TouchController.OnTouch"};
+    void Update() override;
+};
+
+class SwipeController : public engine::ComponentOf<SwipeController> {
+  public:
+    static inline engine::Event<float, float> OnSwipe{"SwipeController.OnSwipe"};  // motion since last frame
+    static inline engine::Event<float, float> OnStart{"SwipeController.OnStart"};  // press position
+    static inline engine::Event<float, float> OnRelease{
+        "SwipeController.OnRelease"};  // last remembered position
+    void Update() override;
+
+    float currentX = 0, currentY = 0;
+    bool isPrevPressed = false;  // the pointer was over the interface in the previous frame
 };
 
 }  // namespace Racing

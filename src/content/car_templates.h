@@ -1,0 +1,12 @@
+#pragma once
+// The cars of the garage, built from simple meshes: each has a body that yaws on a lane change, wheels
+// that spin, an exhaust and a nitro flame, a trigger volume, and its camera settings.
+#include <vector>
+
+#include "engine/scene/world.h"
+
+namespace content {
+
+std::vector<engine::Ref<engine::GameObject>> MakeCarTemplates(engine::World& world);
+
+}  // namespace content

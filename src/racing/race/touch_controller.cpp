@@ -1,0 +1,38 @@
+#include "racing/race/touch_controller.h"
+
+#include "engine/input/input.h"
+
+namespace Racing {
+
+void TouchController::Update() {
+    if (engine::Input::IsPointerOverUI()) return;
+    if (!engine::Input::GetMouseButtonDown(0)) return;
+    const float x = engine::Input::mousePosition().x;
+    const float h = static_cast<float>(engine::Input::screenWidth() / 2);  // whole pixels, remainder dropped
+    if (x > h) OnTouch.Raise(true);
+    if (x < h) OnTouch.Raise(false);
+}
+
+void SwipeController::Update() {
+    if (engine::Input::IsPointerOverUI()) {
+        isPrevPressed = true;
+        return;
+    }
+    const engine::Vec2 p = engine::Input::mousePosition();
+    if (isPrevPressed) {
+        isPrevPressed = false;
+    } else {
+        if (engine::Input::GetMouseButtonDown(0)) {
+            currentX = p.x;
+            currentY = p.y;
+            OnStart.Raise(currentX, currentY);
+        }
+        if (engine::Input::GetMouseButtonUp(0)) OnRelease.Raise(currentX, currentY);
+        if (!engine::Input::GetMouseButton(0)) return;
+        OnSwipe.Raise(p.x - currentX, p.y - currentY);
+    }
+    currentX = p.x;
+    currentY = p.y;
+}
+
+}  // namespace Racing
