@@ -1,0 +1,52 @@
+#pragma once
+// The audio backend of headless runs: nothing is heard, every clip keeps its exact length (read from the
+// file's headers), and every voice started is recorded for tests and run summaries to read.
+//
+// A voice lasts until it is stopped; its source's clock (engine/audio/audio_source.h) ends a non-looping
+// one after the clip's length, on the frame's unscaled time, so a headless run times sounds the same way
+// run after run.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+
+namespace platform::headless {
+
+// One voice, as its source asked for it.
+struct PlayedSound {
+    std::string clip;       // the clip's name
+    engine::SlotId source;  // the AudioSource component
+    bool oneShot = false;   // PlayOneShot (true) or Play (false)
+    bool loop = false;
+    float volume = 1;     // 0..1, the one-shot's scale applied; for a live voice, the latest volume
+    bool paused = false;  // for a live voice
+};
+
+class SilentAudio final : public engine::audio::AudioBackend {
+  public:
+    const char* Name() const override { return "silent"; }
+    engine::ClipPtr LoadClip(const std::filesystem::path& path) override;
+    bool Start(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request) override;
+    void Stop(engine::audio::VoiceId voice) override;
+    void SetPaused(engine::audio::VoiceId voice, bool paused) override;
+    void SetVolume(engine::audio::VoiceId voice, float volume) override;
+    bool IsActive(engine::audio::VoiceId voice) const override;
+
+    // Every voice started since the last ClearRecord, oldest first (at most the last 10000), as started.
+    const std::vector<PlayedSound>& played() const { return played_; }
+    void ClearRecord() { played_.clear(); }
+    // The voices started and not yet stopped, oldest first, with their current volume and pause.
+    std::vector<PlayedSound> LiveVoices() const;
+
+  private:
+    std::map<engine::audio::VoiceId, PlayedSound> live_;  // ordered by id, so by start
+    std::vector<PlayedSound> played_;
+};
+
+// Installs a SilentAudio as the process's backend and returns it; the same one on later calls. Null, with
+// a warning, when another backend was installed first.
+SilentAudio* InstallSilentAudio();
+
+}  // namespace platform::headless
