@@ -1,7 +1,7 @@
 // The game's entry point: picks a backend, loads the content, runs the loop.
 //
 //   racing [--headless] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
-//          [--screenshot FILE] [--frames N] [--width W] [--height H]
+//          [--screenshot FILE] [--frames N] [--width W] [--height H] [--taps "t1:R,t2:L,..."]
 //
 // The headless run plays one race and prints a JSON summary as the last line of its output.
 #include <charconv>
@@ -35,7 +35,8 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: racing [--headless] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]\n"
-                 "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n");
+                 "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n"
+                 "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n");
 }
 
 template <class T>
@@ -91,6 +92,13 @@ std::optional<Options> Parse(int argc, char** argv) {
             float fps = 0;
             if (!value(v) || !ParseNumber<float>(v, fps, 1.0f, 1000.0f)) return bad(v);
             o.race.fps = fps;
+        } else if (arg == "--taps") {
+            std::string error;
+            if (!value(v)) return std::nullopt;
+            if (!content::ParseTaps(v, o.race.taps, error)) {
+                std::fprintf(stderr, "racing: %s\n", error.c_str());
+                return std::nullopt;
+            }
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

@@ -1,6 +1,11 @@
 #include "content/race_session.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/input/input.h"
 
 #include "engine/core/random.h"
 #include "engine/log/log.h"
@@ -19,8 +24,45 @@ std::string RaceSummary::ToJson() const {
     j["laps"] = laps;
     j["checkpoints_passed"] = checkpointsPassed;
     j["road_part_switches"] = roadPartSwitches;
+    j["lane_changes"] = laneChanges;
+    j["music_clip_length"] = musicClipLength;
     if (!error.empty()) j["error"] = error;
     return j.dump();
+}
+
+bool ParseTaps(std::string_view text, std::vector<ScriptedTap>& taps, std::string& error) {
+    taps.clear();
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        const size_t end = std::min(text.find(',', start), text.size());
+        const std::string_view entry = text.substr(start, end - start);
+        const size_t colon = entry.find(':');
+        ScriptedTap tap;
+        const std::string_view side = colon == std::string_view::npos ? "" : entry.substr(colon + 1);
+        const std::string_view time = entry.substr(0, colon);
+        const auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), tap.time);
+        if (colon == std::string_view::npos || ec != std::errc() || ptr != time.data() + time.size() ||
+            !(tap.time >= 0 && tap.time < 1e6f) || (side != "R" && side != "L")) {
+            error = "bad tap '" + std::string(entry) + "' (want seconds:R or seconds:L)";
+            return false;
+        }
+        tap.right = side == "R";
+        taps.push_back(tap);
+        start = end + 1;
+    }
+    std::stable_sort(taps.begin(), taps.end(),
+                     [](const ScriptedTap& a, const ScriptedTap& b) { return a.time < b.time; });
+    return true;
+}
+
+void RaceSession::FeedTaps(const Racing::Game& game) {
+    // Taps go through the pointer, as a player's would, and reach the race in the next frame.
+    if (nextTap_ >= options_.taps.size() || game.gameTime < options_.taps[nextTap_].time) return;
+    const bool right = options_.taps[nextTap_++].right;
+    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
+    const engine::Vec2 at(static_cast<float>(right ? w - w / 4 : w / 4), static_cast<float>(h / 2));
+    engine::Input::PointerPressed(at);
+    engine::Input::PointerReleased(at);
 }
 
 RaceSession::RaceSession(engine::World& world, const Content& content, RaceOptions options)
@@ -40,6 +82,7 @@ void RaceSession::Restart() {
     stage_ = Stage::WaitingForGameScene;
     framesInStage_ = 0;
     raceFrames_ = 0;
+    nextTap_ = 0;
     summary_ = RaceSummary{};
     summary_.track = options_.track;
     summary_.car = options_.car;
@@ -99,6 +142,7 @@ bool RaceSession::AfterFrame() {
                 Finish(*game);
                 return false;
             }
+            FeedTaps(*game);
             return true;
         }
         case Stage::Done:
@@ -115,6 +159,8 @@ void RaceSession::Finish(const Racing::Game& game) {
     summary_.laps = s.laps;
     summary_.checkpointsPassed = s.checkpointsPassed;
     summary_.roadPartSwitches = game.currentLevel ? game.currentLevel->roadPartSwitches() : 0;
+    summary_.laneChanges = s.laneChanges;
+    summary_.musicClipLength = s.musicClipLength;
     stage_ = Stage::Done;
 }
 

@@ -4,11 +4,22 @@
 // Both backends use it: the headless run and the window's demo loop.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "content/boot.h"
 #include "racing/race/game.h"
 
 namespace content {
+
+// A scripted tap: at this race time, on the right or the left half of the screen.
+struct ScriptedTap {
+    float time = 0;
+    bool right = false;
+};
+
+// Reads "t1:R,t2:L,..." (seconds of race time, R or L); an error names the bad entry.
+bool ParseTaps(std::string_view text, std::vector<ScriptedTap>& taps, std::string& error);
 
 struct RaceOptions {
     int track = 0;
@@ -16,6 +27,7 @@ struct RaceOptions {
     uint64_t seed = 1;
     float fps = 60;
     long maxFrames = 60L * 60 * 30;  // a race that has not ended after this many frames is cut short
+    std::vector<ScriptedTap> taps;   // in time order
 };
 
 struct RaceSummary {
@@ -27,6 +39,8 @@ struct RaceSummary {
     int laps = 0;
     int checkpointsPassed = 0;
     int roadPartSwitches = 0;
+    int laneChanges = 0;
+    float musicClipLength = 0;  // 0 when no music decided the race length
     std::string error;
     // One line of JSON; the field names are stable for scripts.
     std::string ToJson() const;
@@ -45,6 +59,7 @@ class RaceSession {
   private:
     enum class Stage { WaitingForGameScene, WaitingForRace, Racing, Done };
     void Finish(const Racing::Game& game);
+    void FeedTaps(const Racing::Game& game);
 
     engine::World& world_;
     const Content& content_;
@@ -53,6 +68,7 @@ class RaceSession {
     engine::Ref<Racing::Game> game_;
     long framesInStage_ = 0;
     long raceFrames_ = 0;
+    size_t nextTap_ = 0;
     RaceSummary summary_;
 };
 

@@ -64,6 +64,7 @@ class Game : public engine::ComponentOf<Game> {
         int checkpointsPassed = 0;  // raw checkpoints the car has reached
         int laps = 0;               // wraps of the raw index
         int laneChanges = 0;
+        float musicClipLength = 0;  // 0 without music
         bool ended = false;
         bool won = false;
     };
