@@ -1,5 +1,6 @@
 // Track data benchmarks: load + check a level file (goal < 10 ms), author a track (goal < 50 ms), and
-// the smoothing of a lane with GetCheckpoint indexing modulo n against the design's copying form.
+// the smoothing of a lane with GetCheckpoint indexing modulo n against the form that copies the list on every
+// call.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

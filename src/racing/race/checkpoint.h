@@ -1,9 +1,9 @@
 #pragma once
-// A point of a lane path and the index arithmetic on closed lanes (design Part 1.2).
+// A point of a lane path and the index arithmetic on closed lanes.
 //
 // A lane is a closed list in driving order: the point after the last is the first. At run time each
 // checkpoint is one shared object owned by the level; lists hand out references, never copies, and the
-// record has no equality of its own (identity is the key, Part 3.1).
+// record has no equality of its own (identity is the key of the road-object map).
 #include <vector>
 
 #include "engine/math/math.h"

@@ -1,9 +1,9 @@
 #pragma once
-// Curves through points (design Part 2.2): the closed uniform Catmull-Rom curve through a lane, a
+// Curves through points: the closed uniform Catmull-Rom curve through a lane, a
 // quadratic Bezier, and an open Catmull-Rom spline with its control-point helper.
 //
 // Stateless and pure: no operation changes its inputs, every result is a new value. All arithmetic is in
-// single-precision floats, in the order the design writes it, so results match the reference bit for bit
+// single-precision floats, in one fixed order, so results are the same bit for bit
 // on a compiler that does not contract multiply-adds.
 #include <vector>
 
@@ -32,13 +32,13 @@ class Bezier {
     // coincide) wrapped round the joint. A shorter path or an offset below 1 gives an empty array.
     static std::vector<engine::Vec3> PathControlPoints(const std::vector<engine::Vec3>& path, int offset);
 
-    // CR(C0, C1, C2, C3, u) of the design, coordinate by coordinate.
+    // The uniform Catmull-Rom segment CR(C0, C1, C2, C3, u), coordinate by coordinate.
     static engine::Vec3 CatmullRom(engine::Vec3 c0, engine::Vec3 c1, engine::Vec3 c2, engine::Vec3 c3,
                                    float u);
 };
 
 namespace detail {
-// The design's literal form of GetCheckpoint, which copies the list into the extended list E on every
+// The literal form of GetCheckpoint, which copies the list into the extended list E on every
 // call (linear in n). Kept only so the benchmark can report what indexing modulo n saves, and so a test
 // can check both give identical results.
 Checkpoint GetCheckpointCopying(const Lane& checkpoints, float t);

@@ -219,7 +219,7 @@ std::optional<Fault> CheckNormals(const NamedLane& l) {
     return std::nullopt;
 }
 
-// Invariant 4, first half: smooth entry k is the curve of Part 2.2 at t = k / (n * interpSteps).
+// Invariant 4, first half: smooth entry k is the closed curve at t = k / (n * interpSteps).
 std::optional<Fault> CheckOnCurve(const NamedLane& smooth, const Lane& raw) {
     const size_t m = smooth.lane->size();
     for (size_t k = 0; k < m; ++k) {
@@ -378,7 +378,7 @@ std::optional<Fault> CheckRoadParts(const LevelData& d) {
                                 " but the next part begins at " + std::to_string(next.smoothBegin) + ")"};
         if (parts > 1 && p.smoothBegin == p.smoothEnd)
             return Fault{5, At("roadParts", k) + " (covers no smooth checkpoint)"};
-        // The smooth index of raw entry a: smooth 0 is raw 1 (Part 2.2, t = 0 gives entry 1).
+        // The smooth index of raw entry a: smooth 0 is raw 1 (t = 0 of the closed curve gives entry 1).
         const int s = ((a - 1 + n) % n) * d.interpSteps;
         const int len = ((p.smoothEnd - p.smoothBegin) % m + m) % m;
         const int into = ((s - p.smoothBegin) % m + m) % m;

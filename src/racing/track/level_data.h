@@ -1,5 +1,5 @@
 #pragma once
-// The stored lane data of one level (design Part 2.1): what the track authoring tool writes and the
+// The stored lane data of one level: what the track authoring tool writes and the
 // game's LevelInfo reads, its binary file format, and the check of every invariant the race relies on.
 //
 // File format ".lane", version 1, all integers and floats little-endian:
@@ -66,7 +66,7 @@ inline constexpr float kMinSmoothSpacing = 2.0f * 135.0f / 60.0f;
 inline constexpr float kMinRawSpacing = 0.01f;      // closer consecutive raw points count as duplicates
 inline constexpr float kMaxSpacingOverMean = 3.0f;  // a longer step than this breaks the closed loop
 inline constexpr float kNormalLengthTolerance = 1e-3f;
-inline constexpr float kSmoothPositionTolerance = 0.01f;  // smooth point vs the curve of Part 2.2
+inline constexpr float kSmoothPositionTolerance = 0.01f;  // smooth point vs the closed curve
 inline constexpr float kSmoothNormalTolerance = 1e-3f;
 inline constexpr size_t kMaxFileBytes = 64u << 20;
 }  // namespace level_limits
@@ -82,8 +82,9 @@ struct LevelLoadResult {
 LevelLoadResult ParseLevelData(std::span<const unsigned char> bytes, std::string_view sourceName);
 LevelLoadResult LoadLevelFile(const std::string& path);
 
-// "" when the data meets invariants 1..5 of Part 2.1, interpSteps in 2..100 and the frame-rate rule;
-// else one line: "<track>: invariant <k> (<words>): <lane> ... at index <i> (<detail>)".
+// "" when the data meets the five lane invariants (see CheckLevelInvariants' messages), interpSteps in 2..100
+// and the frame-rate rule; else one line: "<track>: invariant <k> (<words>): <lane> ... at index <i>
+// (<detail>)".
 std::string CheckLevelInvariants(const LevelData& data);
 
 namespace detail {

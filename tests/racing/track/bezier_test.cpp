@@ -37,7 +37,7 @@ TEST(BezierTest, GetCheckpointOnTheSquare) {
         ExpectNear(p.position, c.position, "t = " + std::to_string(c.t));
         ExpectNear(p.normal, Vec3(0, 1, 0), "normal at t = " + std::to_string(c.t));
     }
-    // The design's exact example: s = 0.5, i = 0, control points 0..3.
+    // A worked example: s = 0.5, i = 0, control points 0..3.
     EXPECT_EQ(Bezier::GetCheckpoint(lane, 0.125f).position, Vec3(11.25f, 0, 5));
 }
 
@@ -127,7 +127,7 @@ TEST(BezierTest, GetPoint3ClampsT) {
 
 TEST(BezierTest, GetPoint4RunsFromTheSecondToTheSecondLast) {
     const std::vector<Vec3> line{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0)};
-    ExpectNear(Bezier::GetPoint4(line, 0.5f), Vec3(1.5f, 0, 0), "design example");
+    ExpectNear(Bezier::GetPoint4(line, 0.5f), Vec3(1.5f, 0, 0), "worked example");
     ExpectNear(Bezier::GetPoint4(line, 0.0f), Vec3(1, 0, 0), "t = 0");
     ExpectNear(Bezier::GetPoint4(line, 1.0f), Vec3(2, 0, 0), "t = 1");
     const std::vector<Vec3> longer{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 5, 0), Vec3(3, 0, 0), Vec3(4, 0, 0)};

@@ -97,8 +97,8 @@ void BuildLanes(const TrackSource& s, const Curve& c, int n, LevelData& d) {
     d.checkpointsRightSmooth = Smooth(d.checkpointsRight, s.interpSteps);
 }
 
-// Anchors and smooth ranges. Smooth index k sits at raw position k / interpSteps + 1 (Part 2.2: t = 0
-// gives raw entry 1), and raw entry r at the fraction r / n of the lap.
+// Anchors and smooth ranges. Smooth index k sits at raw position k / interpSteps + 1 (the closed curve's t =
+// 0 gives raw entry 1), and raw entry r at the fraction r / n of the lap.
 void BuildParts(const TrackSource& s, int n, LevelData& d) {
     const int m = n * s.interpSteps;
     d.nearestRoadCheckpoints.clear();

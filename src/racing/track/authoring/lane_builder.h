@@ -1,8 +1,8 @@
 #pragma once
-// The lane builder: a track source in, the stored lane data of Part 2.1 out.
+// The lane builder: a track source in, the level's stored lane data out.
 //
 //   control points (x, z) + heights + banking
-//     -> closed centre curve (the open Catmull-Rom of Part 2.2 on PathControlPoints of the closed path)
+//     -> closed centre curve (the open Catmull-Rom curve on PathControlPoints of the closed path)
 //     -> n raw centre points, evenly spaced by arc length
 //     -> three raw lanes offset sideways by laneWidth, with unit normals (the banked up vector)
 //     -> three smooth lanes: Bezier::GetCheckpoint(raw, k / (n * interpSteps)), k = 0 .. n*interpSteps-1

@@ -1,5 +1,5 @@
 #pragma once
-// Authoring-side records of a road analysis (design Part 2.1, "Road description asset").
+// Authoring-side records of a road analysis (the road description asset).
 //
 // Nothing at run time reads them. The track authoring tool fills one from the lane data it builds
 // (see MakeRoadInfo in lane_builder.h): `interval` is the mean spacing of the raw centre lane and
