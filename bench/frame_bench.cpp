@@ -59,8 +59,11 @@ void Percentiles(benchmark::State& state, std::vector<double>& ns) {
     state.counters["max_us"] = ns.back() / 1000.0;
 }
 
+// range(0): track; range(1): a lane change every this many frames (0: none).
 void BM_RaceFrame(benchmark::State& state) {
     RaceRig rig(static_cast<int>(state.range(0)));
+    const long changeEvery = state.range(1);
+    bool right = true;
     std::vector<double> ns;
     ns.reserve(1 << 20);
     long allocs = 0, frames = 0;
@@ -74,6 +77,12 @@ void BM_RaceFrame(benchmark::State& state) {
         }
         const long before = bench_support::allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
+        if (changeEvery && frames % changeEvery == 0) {
+            // Alternate so the car never sits against an outer lane.
+            if (rig.game->currLaneIndex == 0) right = false;
+            if (rig.game->currLaneIndex == 2) right = true;
+            rig.game->GoToNextLane(right);
+        }
         rig.Step();
         const auto t1 = std::chrono::steady_clock::now();
         // The frame that ends a race stores the result (a settings write); it is not a running frame.
@@ -87,7 +96,7 @@ void BM_RaceFrame(benchmark::State& state) {
     Percentiles(state, ns);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
 }
-BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(200000);
+BENCHMARK(BM_RaceFrame)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 30})->Iterations(200000);
 
 // A component that does a little work every frame, for the loop's overhead.
 class Ticker : public engine::ComponentOf<Ticker> {

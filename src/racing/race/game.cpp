@@ -145,6 +145,12 @@ void Game::OnStop() {
     // A lane change cut short by the stop never completes its tween (the car goes with it): the next race
     // must not start with its taps locked out.
     isTurning = false;
+    // A boost does not outlive its race: the next race starts at normal speed with the normal view.
+    if (isNitro) {
+        isNitro = false;
+        nitroTime = 0;
+        if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(false);
+    }
     lanes.clear();
     checkpoints.clear();
     if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->Untarget();

@@ -1,6 +1,7 @@
 // The race controller on the shipped tracks: start, clocks, end conditions, movers, stop.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "racing/ui/game_ui.h"
 #include "support/race_fixture.h"
 
@@ -154,6 +155,20 @@ TEST_F(RaceTest, AFullRaceGoesRoundTheTrackAndSwitchesRoadParts) {
     for (const auto& part : game().currentLevel->MainRoad())
         on += part->activeSelf();
     EXPECT_EQ(on, 2);
+}
+
+TEST_F(RaceTest, ABoostEndsWithItsRace) {
+    StartRace();
+    game().OnNitro();
+    RunFor(1);
+    ASSERT_TRUE(game().isNitro);
+    game().OnRestart();
+    Frames(2);
+    EXPECT_TRUE(game().isStarted);
+    EXPECT_FALSE(game().isNitro);
+    EXPECT_EQ(game().nitroTime, 0);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 62) << "the view is back to normal";
 }
 
 TEST_F(RaceTest, GameIsHeardOnlyWhileItLives) {
