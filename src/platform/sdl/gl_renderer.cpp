@@ -1,0 +1,255 @@
+#include "platform/sdl/gl_renderer.h"
+
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/log/log.h"
+#include "engine/render/particle_system.h"
+#include "platform/sdl/gl_program.h"
+#include "platform/sdl/shaders.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr long kSweepEvery = 600;  // frames between frees of dead meshes' GPU copies
+
+void CopyColor(float* out, engine::Rgba c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+// Grows `buffer` to hold `bytes` (orphaning the old store) and fills it.
+void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+    meshes_.Clear();
+    if (sceneProgram_) glDeleteProgram(sceneProgram_);
+    if (particleProgram_) glDeleteProgram(particleProgram_);
+    GLuint buffers[] = {instanceBuffer_, quadBuffer_, particleBuffer_};
+    for (GLuint b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+}
+
+bool Renderer::Init(std::string* why) {
+    sceneProgram_ = BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, why);
+    if (!sceneProgram_) return false;
+    particleProgram_ = BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, why);
+    if (!particleProgram_) return false;
+    uView_ = glGetUniformLocation(sceneProgram_, "uView");
+    uProjection_ = glGetUniformLocation(sceneProgram_, "uProjection");
+    uToLight_ = glGetUniformLocation(sceneProgram_, "uToLight");
+    uLightColor_ = glGetUniformLocation(sceneProgram_, "uLightColor");
+    uAmbient_ = glGetUniformLocation(sceneProgram_, "uAmbient");
+    uFogColor_ = glGetUniformLocation(sceneProgram_, "uFogColor");
+    uFog_ = glGetUniformLocation(sceneProgram_, "uFog");
+    pView_ = glGetUniformLocation(particleProgram_, "uView");
+    pProjection_ = glGetUniformLocation(particleProgram_, "uProjection");
+    pFogColor_ = glGetUniformLocation(particleProgram_, "uFogColor");
+    pFog_ = glGetUniformLocation(particleProgram_, "uFog");
+
+    glGenBuffers(1, &instanceBuffer_);
+
+    // Particles: one square (two triangles as a strip) drawn once per particle.
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &quadBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &particleBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+
+    if (!ui_.Init(why)) return false;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        *why = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::SetTarget(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+}
+
+void Renderer::AddRuns(const std::vector<engine::RenderItem>& items, bool opaque, std::vector<Run>& runs) {
+    // Items that share a mesh lie next to each other; each such stretch becomes one instanced draw. Mirrored
+    // instances wind the other way round and need a draw of their own: opaque ones are gathered into one,
+    // blended ones are cut where the winding changes, so that their back-to-front order holds.
+    auto mirrored = [&](size_t i) { return glm::determinant(glm::mat3(items[i].model)) < 0; };
+    auto push = [&](size_t i) {
+        Instance inst;
+        std::memcpy(inst.model, glm::value_ptr(items[i].model), sizeof inst.model);
+        CopyColor(inst.color, items[i].color);
+        CopyColor(inst.emission, items[i].emission);
+        instances_.push_back(inst);
+    };
+    for (size_t begin = 0; begin < items.size();) {
+        size_t end = begin + 1;
+        while (end < items.size() && items[end].mesh->get() == items[begin].mesh->get())
+            ++end;
+        const GpuMesh& gpu = meshes_.Get(*items[begin].mesh);
+        if (gpu.indexCount == 0) {
+            begin = end;
+            continue;
+        }
+        if (opaque) {
+            for (bool wanted : {false, true}) {
+                const int first = static_cast<int>(instances_.size());
+                for (size_t i = begin; i < end; ++i)
+                    if (mirrored(i) == wanted) push(i);
+                const int count = static_cast<int>(instances_.size()) - first;
+                if (count > 0) runs.push_back({&gpu, first, count, wanted});
+            }
+        } else {
+            for (size_t i = begin; i < end;) {
+                const bool m = mirrored(i);
+                const int first = static_cast<int>(instances_.size());
+                for (; i < end && mirrored(i) == m; ++i)
+                    push(i);
+                runs.push_back({&gpu, first, static_cast<int>(instances_.size()) - first, m});
+            }
+        }
+        begin = end;
+    }
+}
+
+void Renderer::DrawRuns(const std::vector<Run>& runs) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (const Run& run : runs) {
+        glBindVertexArray(run.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t base = static_cast<size_t>(run.first) * sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + static_cast<size_t>(c) * 4 * sizeof(float)));
+        glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(shaders::kEmission, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+        glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+        ++stats_.drawCalls;
+        stats_.instances += run.count;
+        stats_.triangles += static_cast<long>(run.mesh->indexCount / 3) * run.count;
+    }
+}
+
+void Renderer::DrawParticles(const glm::mat4& view, const glm::mat4& projection) {
+    particleData_.clear();
+    for (const engine::ParticleSystem* system : queue_.particles) {
+        for (const engine::Particle& p : system->particles()) {
+            particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, p.size,
+                                                       p.color.r, p.color.g, p.color.b, p.color.a});
+        }
+    }
+    const auto count = static_cast<GLsizei>(particleData_.size() / 8);
+    stats_.particles = count;
+    if (count == 0) return;
+    Stream(particleBuffer_, particleBytes_, particleData_.data(), particleData_.size() * sizeof(float));
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(pView_, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(pProjection_, 1, GL_FALSE, glm::value_ptr(projection));
+    const engine::Lighting& l = queue_.lighting;
+    glUniform3f(pFogColor_, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    glUniform3f(pFog_, l.fogStart, 1.0f / (l.fogEnd - l.fogStart), l.fog ? 1.0f : 0.0f);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    ++stats_.drawCalls;
+}
+
+void Renderer::DrawFrame() {
+    stats_ = {};
+    if (++frames_ % kSweepEvery == 0) meshes_.Sweep();
+    engine::BuildRenderQueue(world_, static_cast<float>(width_) / static_cast<float>(height_), queue_);
+    stats_.culled = queue_.culled;
+    const engine::RenderView& v = queue_.view;
+
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (v.hasCamera) {
+        // The world is left-handed with +z ahead; GL's eye space looks down -z, so z is flipped after the
+        // view.
+        const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * v.worldToView;
+        const glm::mat4 projection =
+            glm::perspective(glm::radians(v.fieldOfView), v.aspect, v.nearClip, v.farClip);
+        const engine::Lighting& l = queue_.lighting;
+
+        instances_.clear();
+        opaqueRuns_.clear();
+        blendedRuns_.clear();
+        AddRuns(queue_.opaque, /*opaque=*/true, opaqueRuns_);
+        AddRuns(queue_.blended, /*opaque=*/false, blendedRuns_);
+        UploadInstances();
+
+        glUseProgram(sceneProgram_);
+        glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(uProjection_, 1, GL_FALSE, glm::value_ptr(projection));
+        glUniform3f(uToLight_, -l.direction.x, -l.direction.y, -l.direction.z);
+        glUniform3f(uLightColor_, l.color.r, l.color.g, l.color.b);
+        glUniform3f(uAmbient_, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform3f(uFogColor_, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        glUniform3f(uFog_, l.fogStart, 1.0f / (l.fogEnd - l.fogStart), l.fog ? 1.0f : 0.0f);
+        glVertexAttrib4f(shaders::kVertexColor, 1, 1, 1, 1);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        DrawRuns(opaqueRuns_);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRuns(blendedRuns_);
+        DrawParticles(view, projection);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CW);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    stats_.uiDrawCalls = ui_.Draw(world_, width_, height_);
+    stats_.drawCalls += stats_.uiDrawCalls;
+    glBindVertexArray(0);
+    glUseProgram(0);
+
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !reportedError_) {
+        reportedError_ = true;
+        engine::log::Error("Renderer", "OpenGL error " + std::to_string(e) + " while drawing a frame");
+    }
+}
+
+void Renderer::UploadInstances() {
+    Stream(instanceBuffer_, instanceBytes_, instances_.data(), instances_.size() * sizeof(Instance));
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,87 @@
+#pragma once
+// The OpenGL renderer: the world's Draw system. Each frame it draws, for the main camera, every enabled mesh
+// renderer on an active object (opaque ones first, grouped by mesh into instanced draws, then blended ones
+// back to front), the particles, and then the user interface on top.
+//
+// It needs the GL context current from Init to destruction, and keeps no pointer into the world between
+// frames except the world itself.
+#include <string>
+#include <vector>
+
+#include "engine/render/render_queue.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/world.h"
+#include "platform/sdl/gl.h"
+#include "platform/sdl/gl_mesh_cache.h"
+#include "platform/sdl/gl_ui.h"
+
+namespace platform::sdl {
+
+// What the last frame took.
+struct FrameStats {
+    int drawCalls = 0;  // every glDraw* call: meshes, particles, user interface
+    int uiDrawCalls = 0;
+    long triangles = 0;  // of the meshes, instances counted
+    int instances = 0;   // mesh instances drawn
+    int culled = 0;      // renderers outside the view
+    int particles = 0;
+};
+
+class Renderer final : public engine::FrameSystem {
+  public:
+    explicit Renderer(engine::World& world) : world_(world) {}
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Makes the programs and buffers; false with `why` set when the driver refuses them.
+    bool Init(std::string* why);
+    // The size of the frame in pixels (the window's drawable size).
+    void SetTarget(int width, int height);
+    void RunPhase(engine::Phase phase) override {
+        if (phase == engine::Phase::Draw) DrawFrame();
+    }
+    // Draws the world as it is now into the back buffer.
+    void DrawFrame();
+
+    const FrameStats& lastFrame() const { return stats_; }
+    const MeshCache& meshes() const { return meshes_; }
+
+  private:
+    struct Instance {
+        float model[16];
+        float color[4];
+        float emission[4];
+    };
+    struct Run {
+        const GpuMesh* mesh;
+        int first, count;
+        bool mirrored;
+    };
+    void AddRuns(const std::vector<engine::RenderItem>& items, bool opaque, std::vector<Run>& runs);
+    void DrawRuns(const std::vector<Run>& runs);
+    void DrawParticles(const glm::mat4& view, const glm::mat4& projection);
+    void UploadInstances();
+
+    engine::World& world_;
+    int width_ = 1, height_ = 1;
+    long frames_ = 0;
+    FrameStats stats_;
+    engine::RenderQueue queue_;
+    MeshCache meshes_;
+    UiRenderer ui_;
+    std::vector<Instance> instances_;
+    std::vector<Run> opaqueRuns_, blendedRuns_;
+    std::vector<float> particleData_;
+    GLuint sceneProgram_ = 0, particleProgram_ = 0;
+    GLint uView_ = -1, uProjection_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
+          uFog_ = -1;
+    GLint pView_ = -1, pProjection_ = -1, pFogColor_ = -1, pFog_ = -1;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceBytes_ = 0;
+    GLuint particleVao_ = 0, quadBuffer_ = 0, particleBuffer_ = 0;
+    size_t particleBytes_ = 0;
+    bool reportedError_ = false;
+};
+
+}  // namespace platform::sdl

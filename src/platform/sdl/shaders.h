@@ -1,0 +1,125 @@
+#pragma once
+// The renderer's shaders, without their version line (see gl_program.h). Both run on GLSL 3.30 core and
+// GLSL ES 3.00 unchanged.
+//
+// Attribute locations are fixed so that every mesh's vertex array can be set up once:
+//   0 position, 1 normal, 2 vertex colour (white when a mesh has none),
+//   3..6 the instance's model matrix (columns), 7 its colour, 8 its emission.
+namespace platform::sdl::shaders {
+
+inline constexpr int kPosition = 0, kNormal = 1, kVertexColor = 2, kModel = 3, kColor = 7, kEmission = 8;
+
+// Lit meshes: the light is per vertex (faces are flat, so that is exact for them), fog per fragment.
+inline constexpr const char* kSceneVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aVertexColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
+uniform mat4 uView;        // world to GL eye space (the left-handed world's z flipped)
+uniform mat4 uProjection;
+uniform vec3 uToLight;     // unit, world space
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+out float vDistance;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Normals go through the cofactor matrix (the inverse transpose times the determinant), so scaled and
+    // mirrored models light correctly; the determinant's sign is taken back out.
+    vec3 c0 = aModel0.xyz, c1 = aModel1.xyz, c2 = aModel2.xyz;
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
+    vec3 n = normalize(cofactor * aNormal) * handedness;
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec4 base = aColor * aVertexColor;
+    vColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse) + aEmission.rgb, base.a);
+    vec4 eye = uView * world;
+    vDistance = length(eye.xyz);
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline constexpr const char* kSceneFragment = R"(
+precision highp float;
+in vec4 vColor;
+in float vDistance;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), 1 when fog is on else 0
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float f = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a);
+}
+)";
+
+// Particles: camera-facing round squares, one instance each: (centre xyz, size) and colour.
+inline constexpr const char* kParticleVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec4 vColor;
+out vec2 vCorner;
+out float vDistance;
+void main() {
+    vec4 eye = uView * vec4(aCentreSize.xyz, 1.0);
+    eye.xy += aCorner * aCentreSize.w * 0.5;
+    vColor = aColor;
+    vCorner = aCorner;
+    vDistance = length(eye.xyz);
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+precision highp float;
+in vec4 vColor;
+in vec2 vCorner;
+in float vDistance;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float edge = 1.0 - smoothstep(0.6, 1.0, length(vCorner));
+    float f = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a * edge);
+}
+)";
+
+// The user interface: ImGui's vertices (pixel position, uv, packed colour) over a font atlas.
+inline constexpr const char* kUiVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;  // pixels
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uAtlas, vUv);
+}
+)";
+
+}  // namespace platform::sdl::shaders

@@ -1,0 +1,145 @@
+// The window backend against a real window and OpenGL (software GL under Xvfb in CI): it opens, draws what
+// the scene holds where it must be, and gives the same picture for the same frames.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "engine/render/particle_system.h"
+#include "window_fixture.h"
+
+namespace {
+using window_testing::Picture;
+
+class Window : public window_testing::WindowTest {};
+
+#ifdef RACING_HAS_WINDOW
+
+TEST_F(Window, OpensRunsTheAskedFramesAndDrawsInTheWorldsDrawPhase) {
+    BuildRoadScene();
+    int frames = 0;
+    platform::sdl::WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.frames = 5;
+    o.vsync = false;
+    ASSERT_EQ(platform::sdl::RunWindow(world(), o, [&] { return ++frames < 100; }), 0);
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(world().time().frameCount, 5);
+    EXPECT_FLOAT_EQ(world().time().unscaledDeltaTime, 1.0f / 60.0f);  // fixed step with a frame count
+    const platform::sdl::WindowFrameStats s = platform::sdl::LastFrameStats();
+    EXPECT_EQ(s.width, 320);
+    EXPECT_EQ(s.height, 180);
+    EXPECT_EQ(engine::Input::screenWidth(), 320);
+    EXPECT_EQ(s.instances, 3);  // road, ground, box
+    EXPECT_GE(s.drawCalls, 3);
+}
+
+TEST_F(Window, StopsWhenAfterFrameSaysSo) {
+    BuildRoadScene();
+    int frames = 0;
+    platform::sdl::WindowOptions o;
+    o.width = 160;
+    o.height = 90;
+    o.vsync = false;
+    EXPECT_EQ(platform::sdl::RunWindow(world(), o, [&] { return ++frames < 3; }), 0);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST_F(Window, ScreenshotShowsTheRoadBelowTheSkyAndTheBoxOnTheDriversRight) {
+    BuildRoadScene();
+    const std::string path = TempPath("road");
+    ASSERT_EQ(Shoot(path, 3), 0);
+    const Picture p = Load(path);
+    if (!std::getenv("KEEP_SHOTS")) std::remove(path.c_str());
+    ASSERT_EQ(p.width, 320);
+    ASSERT_EQ(p.height, 180);
+
+    EXPECT_TRUE(p.Is(160, 175, window_testing::kRoad)) << "bottom centre should be road";
+    EXPECT_TRUE(p.Is(160, 2, window_testing::kSky)) << "top should be sky";
+    EXPECT_TRUE(p.Is(10, 80, window_testing::kGround)) << "left of the road should be ground";
+    int boxLeft = 0, boxRight = 0, distinct = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.Is(x, y, window_testing::kBox)) ++(x < p.width / 2 ? boxLeft : boxRight);
+            if (!p.Is(x, y, window_testing::kSky, 8)) ++distinct;
+        }
+    }
+    // A mirrored view (z not flipped for GL) would put the box on the left.
+    EXPECT_EQ(boxLeft, 0);
+    EXPECT_GT(boxRight, 20);
+    EXPECT_GT(distinct, p.width * p.height / 4) << "the frame is mostly one flat colour";
+}
+
+TEST_F(Window, SameFramesGiveTheSamePngBytes) {
+    BuildRoadScene();
+    engine::GameObject& smoke = world().CreateObject("Smoke");
+    smoke.transform().SetPosition({0, 1, 5});
+    smoke.AddComponent<engine::ParticleSystem>().startColor = {1, 1, 1, 0.8f};
+    Add("Glass", engine::meshes::Sphere(1.5f), {0.2f, 0.9f, 0.9f, 0.5f}, {-2, 1.5f, 12});
+    const std::string first = TempPath("same_a"), second = TempPath("same_b");
+    ASSERT_EQ(Shoot(first, 30), 0);
+    // A second run of the same scene from the same start.
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+    engine::random::InitState(12345);
+    BuildRoadScene();
+    engine::GameObject& smoke2 = world().CreateObject("Smoke");
+    smoke2.transform().SetPosition({0, 1, 5});
+    smoke2.AddComponent<engine::ParticleSystem>().startColor = {1, 1, 1, 0.8f};
+    Add("Glass", engine::meshes::Sphere(1.5f), {0.2f, 0.9f, 0.9f, 0.5f}, {-2, 1.5f, 12});
+    ASSERT_EQ(Shoot(second, 30), 0);
+    const auto a = Bytes(first), b = Bytes(second);
+    if (!std::getenv("KEEP_SHOTS")) {
+        std::remove(first.c_str());
+        std::remove(second.c_str());
+    }
+    ASSERT_GT(a.size(), 100u);
+    EXPECT_TRUE(a == b) << "two runs of the same 30 frames differ";
+}
+
+TEST_F(Window, AnUnwritableScreenshotIsAOneLineErrorNotACrash) {
+    BuildRoadScene();
+    EXPECT_EQ(Shoot("/nonexistent-folder/shot.png", 1), 1);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "cannot write /nonexistent-folder/shot.png"));
+}
+
+TEST_F(Window, ABadSizeIsRefusedWithAMessage) {
+    platform::sdl::WindowOptions o;
+    o.width = 0;
+    EXPECT_EQ(platform::sdl::RunWindow(world(), o, nullptr), 1);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "window size 0x720"));
+}
+
+// Without a reachable display both the check and the window say so in one line and return.
+TEST(WindowWithoutDisplay, SaysWhyAndDoesNotCrash) {
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", ":9999", 1);  // no server there
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string why;
+    const bool available = platform::sdl::DisplayAvailable(&why);
+    engine::log::Clear();
+    engine::World world;
+    platform::sdl::WindowOptions o;
+    const int code = platform::sdl::RunWindow(world, o, nullptr);
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    if (oldDriver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+
+    EXPECT_FALSE(available);
+    EXPECT_NE(why.find("SDL video cannot start"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "SDL video cannot start"));
+}
+
+#endif
+
+}  // namespace
