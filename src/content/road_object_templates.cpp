@@ -1,0 +1,158 @@
+#include "content/road_object_templates.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_builders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "racing/road_objects/pool_manager.h"
+#include "racing/road_objects/road_objects_manager.h"
+
+namespace content {
+
+using engine::Rgba;
+using engine::Vec3;
+
+namespace {
+
+const Rgba kGold{1.0f, 0.78f, 0.12f, 1};
+const Rgba kGoldRim{0.78f, 0.52f, 0.05f, 1};
+const Rgba kBarrierRed{0.85f, 0.1f, 0.08f, 1};
+const Rgba kBarrierWhite{0.95f, 0.95f, 0.95f, 1};
+const Rgba kFoot{0.15f, 0.15f, 0.16f, 1};
+const Rgba kSpeedBlue{0.1f, 0.65f, 1.0f, 1};
+const Rgba kHeartRed{0.95f, 0.12f, 0.3f, 1};
+
+constexpr float kFloat = Racing::RoadObjectsManager::upObjectsShift;  // root height above the road
+
+// A part's place in its model: moved, then turned (z, x, y, in degrees), then scaled.
+glm::mat4 Pose(Vec3 position, Vec3 eulerDegrees = Vec3(0), Vec3 scale = Vec3(1)) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(engine::Euler(eulerDegrees)) *
+           glm::scale(glm::mat4(1.0f), scale);
+}
+
+void Add(engine::Mesh& model, const engine::Mesh& part, const glm::mat4& pose, Rgba colour) {
+    engine::AppendMesh(model, part, pose, &colour);
+}
+
+// The root of a road object: its tag, its model as one renderer (vertex colours under a white material,
+// glowing a little when `glow` is set), and its trigger volume.
+engine::GameObject& Root(engine::World& world, const char* name, const char* tag, engine::Mesh model,
+                         Rgba glow) {
+    engine::GameObject& root = world.CreateTemplate(name);
+    root.SetTag(tag);
+    auto material = engine::MakeMaterial(name, Rgba{1, 1, 1, 1});
+    material->SetColor(engine::Material::kEmissionColor, glow);
+    root.AddComponent<engine::MeshRenderer>(engine::meshes::Share(std::move(model)), std::move(material));
+    return root;
+}
+
+void SphereVolume(engine::GameObject& root, float radius) {
+    auto& volume = root.AddComponent<engine::Collider>();
+    volume.shape = engine::Collider::Shape::Sphere;
+    volume.radius = radius;
+    volume.isTrigger = true;
+}
+
+// A coin standing on its edge, facing the car, with a raised rim; it bursts into gold sparks when taken.
+engine::GameObject& MakeBonus(engine::World& world) {
+    engine::Mesh model;
+    const engine::Mesh disc = engine::meshes::Cylinder(0.7f, 0.14f, 32);
+    const engine::Mesh rim = engine::meshes::Cylinder(0.5f, 0.2f, 32);
+    Add(model, disc, Pose(Vec3(0), {90, 0, 0}), kGold);  // the cylinder's axis turned onto z
+    Add(model, rim, Pose(Vec3(0), {90, 0, 0}), kGoldRim);
+    engine::GameObject& root = Root(world, "Bonus", "bonus", std::move(model), {0.25f, 0.18f, 0.02f, 1});
+    SphereVolume(root, 0.8f);
+
+    engine::GameObject& sparks = world.CreateTemplate("Sparks");
+    sparks.transform().SetParent(&root.transform(), false);
+    sparks.transform().SetLocalEulerAngles({-90, 0, 0});  // emits up, along the road normal
+    auto& burst = sparks.AddComponent<engine::ParticleSystem>();
+    burst.playOnAwake = false;
+    burst.looping = false;
+    burst.duration = 0.12f;
+    burst.emissionRate = 250;  // about 30 sparks
+    burst.maxParticles = 40;
+    burst.startLifetime = 0.5f;
+    burst.startSpeed = 5;
+    burst.startSize = 0.18f;
+    burst.endSizeScale = 0.3f;
+    burst.startColor = {1.0f, 0.85f, 0.3f, 1};
+    burst.coneAngle = 70;
+    burst.gravity = {0, -9, 0};
+    return root;
+}
+
+// A tall square pillar in red and white bands on a dark foot. Its height runs along local z (the road
+// normal); a square section looks the same however the placement turns it about that axis.
+engine::GameObject& MakeObstacle(engine::World& world) {
+    constexpr float kWidth = 1.5f, kHeight = 2.2f, kBands = 5;
+    const engine::Mesh box = engine::meshes::Box();
+    engine::Mesh model;
+    const float base = -kFloat;  // the road surface, in the root's frame
+    Add(model, box, Pose({0, 0, base + 0.06f}, Vec3(0), {kWidth + 0.3f, kWidth + 0.3f, 0.12f}), kFoot);
+    const float band = (kHeight - 0.12f) / kBands;
+    for (int i = 0; i < static_cast<int>(kBands); ++i)
+        Add(model, box,
+            Pose({0, 0, base + 0.12f + band * (static_cast<float>(i) + 0.5f)}, Vec3(0),
+                 {kWidth, kWidth, band}),
+            i % 2 ? kBarrierWhite : kBarrierRed);
+    engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0, 0, 0, 1});
+    auto& volume = root.AddComponent<engine::Collider>();
+    volume.shape = engine::Collider::Shape::Box;
+    volume.size = {kWidth, kWidth, kHeight};
+    volume.center = {0, 0, base + kHeight * 0.5f};
+    volume.isTrigger = true;
+    return root;
+}
+
+// Two chevrons, one above the other, pointing up: "faster".
+engine::GameObject& MakeSpeed(engine::World& world) {
+    const engine::Mesh box = engine::meshes::Box();
+    engine::Mesh model;
+    for (float y : {-0.35f, 0.25f}) {
+        for (float side : {-1.0f, 1.0f})
+            Add(model, box, Pose({side * 0.28f, y, 0}, {0, 0, -side * 45}, {0.8f, 0.2f, 0.2f}), kSpeedBlue);
+    }
+    engine::GameObject& root = Root(world, "Speed", "speed", std::move(model), {0.02f, 0.15f, 0.3f, 1});
+    SphereVolume(root, 0.8f);
+    return root;
+}
+
+// A heart: a square turned 45 degrees for the point, and two spheres on its upper edges for the lobes.
+engine::GameObject& MakeHeart(engine::World& world) {
+    constexpr float kSide = 0.75f;
+    const float lobe = kSide / (2.0f * glm::root_two<float>());  // upper edge midpoints
+    engine::Mesh model;
+    const Vec3 flat(1, 1, 0.45f);
+    Add(model, engine::meshes::Box(), Pose({0, -0.05f, 0}, {0, 0, 45}, Vec3(kSide, kSide, kSide * 0.45f)),
+        kHeartRed);
+    const engine::Mesh sphere = engine::meshes::Sphere(kSide * 0.5f, 20, 10);
+    for (float side : {-1.0f, 1.0f})
+        Add(model, sphere, Pose({side * lobe, lobe - 0.05f, 0}, Vec3(0), flat), kHeartRed);
+    engine::GameObject& root = Root(world, "Heart", "heart", std::move(model), {0.3f, 0.02f, 0.08f, 1});
+    SphereVolume(root, 0.8f);
+    return root;
+}
+
+}  // namespace
+
+RoadObjectTemplates MakeRoadObjectTemplates(engine::World& world) {
+    return {MakeBonus(world).ref(), MakeObstacle(world).ref(), MakeSpeed(world).ref(),
+            MakeHeart(world).ref()};
+}
+
+engine::GameObject& AddRoadObjectsManager(engine::World& world, const RoadObjectTemplates& templates) {
+    world.CreateObject("PoolManager").AddComponent<Racing::Utils::PoolManager>();
+    engine::GameObject& spawner = world.CreateObject("RoadObjectsManager");
+    spawner.AddConfigured<Racing::RoadObjectsManager>([&](Racing::RoadObjectsManager& m) {
+        m.bonusPrefab = templates.bonus;
+        m.obstaclePrefab = templates.obstacle;
+        m.speedPrefab = templates.speed;
+        m.healthPrefab = templates.heart;
+    });
+    return spawner;
+}
+
+}  // namespace content
