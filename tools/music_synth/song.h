@@ -26,6 +26,7 @@ struct Section {
     unsigned parts;
     float energy = 0.8f;  // 0..1: louder drums, busier lead
     bool fill = false;    // a snare fill in the last bar
+    int theme = 0;        // sections of one theme share their melodies, so a chorus comes back recognisably
 };
 
 enum class Groove { FourOnFloor, Breakbeat, HalfTime, Gentle };
@@ -33,17 +34,17 @@ enum class BassLine { Octaves, Syncopated, Roots };
 enum class ChordStyle { Pad, Stabs };
 
 struct Song {
-    std::string name;     // the file's stem
-    double bpm = 120;     // quarter notes per minute; a bar is four of them
-    int tonic = 57;       // MIDI note of the key's tonic in the chords' octave
-    std::vector<int> scale;           // semitones above the tonic, ascending, within an octave
-    std::vector<Chord> progression;   // one chord per bar, repeated
+    std::string name;                // the file's stem
+    double bpm = 120;                // quarter notes per minute; a bar is four of them
+    int tonic = 57;                  // MIDI note of the key's tonic in the chords' octave
+    std::vector<int> scale;          // semitones above the tonic, ascending, within an octave
+    std::vector<Chord> progression;  // one chord per bar, repeated
     std::vector<Section> sections;
     Groove groove = Groove::FourOnFloor;
     BassLine bassLine = BassLine::Octaves;
     ChordStyle chordStyle = ChordStyle::Pad;
     Voice bass, chords, lead, arp;
-    uint32_t seed = 1;  // for the lead's melodies and the drums' noise
+    uint32_t seed = 1;     // for the lead's melodies and the drums' noise
     float fadeOut = 2.5f;  // seconds
 
     int Bars() const;

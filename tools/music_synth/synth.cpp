@@ -137,7 +137,8 @@ void AddNote(Mix& mix, double start, double length, float frequency, float veloc
                 break;
             case Wave::Fm: {
                 modPhase = Wrap(modPhase + step * v.fmRatio);
-                // Phase modulation; the 2 keeps the argument positive for Wrap while the index stays below 12.
+                // Phase modulation; the 2 keeps the argument positive for Wrap while the index stays
+                // below 12.
                 s = Sine01(Wrap(phase + 2.0f + fm * 0.159f * Sine01(modPhase)));
                 fm *= fmFall;
                 break;
@@ -220,7 +221,8 @@ void Finish(Mix& mix, float peak, double fadeSeconds) {
     const size_t fadeFrom = mix.samples.size() - fade;
     for (size_t i = 0; i < mix.samples.size(); ++i) {
         float g = gain;
-        if (i >= fadeFrom && fade > 0) g *= static_cast<float>(mix.samples.size() - i) / static_cast<float>(fade);
+        if (i >= fadeFrom && fade > 0)
+            g *= static_cast<float>(mix.samples.size() - i) / static_cast<float>(fade);
         mix.samples[i] *= g;
     }
 }

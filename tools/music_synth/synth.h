@@ -3,6 +3,7 @@
 //
 // Everything is plain float arithmetic in a fixed order, with no library maths per sample, so the same
 // source gives the same bytes on every build. Times are in seconds, frequencies in Hz, levels 0..1.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,9 @@ inline constexpr int kRate = 22050;  // frames per second of everything the tool
 struct Mix {
     explicit Mix(double seconds) : samples(static_cast<size_t>(seconds * kRate + 0.5), 0.0f) {}
     std::vector<float> samples;
-    size_t Frame(double seconds) const { return seconds <= 0 ? 0 : static_cast<size_t>(seconds * kRate + 0.5); }
+    size_t Frame(double seconds) const {
+        return seconds <= 0 ? 0 : static_cast<size_t>(seconds * kRate + 0.5);
+    }
 };
 
 // sin(2 pi p) for a phase p in [0, 1), to about 1e-5.
@@ -39,10 +42,10 @@ struct Voice {
     float pulseWidth = 0.5f;  // Square: the share of the cycle that is high
     float detuneCents = 0;    // a second oscillator this far above (0: none); Saw and Square only
     float attack = 0.005f, decay = 0.1f, sustain = 0.7f, release = 0.05f;  // seconds, level, seconds
-    float cutoff = 0;         // one-pole low-pass corner in Hz (0: open)
-    float cutoffBoost = 0;    // the corner starts this many times higher and falls back over `decay`
-    float vibratoDepth = 0;   // semitones
-    float vibratoRate = 5;    // Hz
+    float cutoff = 0;        // one-pole low-pass corner in Hz (0: open)
+    float cutoffBoost = 0;   // the corner starts this many times higher and falls back over `decay`
+    float vibratoDepth = 0;  // semitones
+    float vibratoRate = 5;   // Hz
     float vibratoDelay = 0.2f;
     float fmRatio = 1, fmIndex = 0;  // Fm: modulator frequency ratio and depth (which decays with the note)
     float gain = 0.3f;
