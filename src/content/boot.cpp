@@ -86,6 +86,7 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir) {
                                                  : engine::Ref<engine::GameObject>());
     }
     content->carTemplates = MakeCarTemplates(world);
+    content->roadObjects = MakeRoadObjectTemplates(world);
     RegisterScenes(world, *content);
     return content;
 }

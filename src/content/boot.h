@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/road_object_templates.h"
 #include "content/track_look.h"
 #include "engine/scene/world.h"
 #include "racing/track/level_data.h"
@@ -30,6 +31,7 @@ struct Content {
     std::vector<TrackEntry> tracks;
     std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
     std::vector<engine::Ref<engine::GameObject>> carTemplates;
+    RoadObjectTemplates roadObjects;
 };
 
 // The folder of the game's own data (levels, tracks, sounds): next to the executable, in "data".

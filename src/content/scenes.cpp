@@ -16,7 +16,10 @@ void BuildGameScene(engine::World& world, const Content& content) {
         game.carMovers.push_back(world.CreateObject(name).ref());
     game.levelPrefabs = content.levelTemplates;
     game.carViewPrefabs = content.carTemplates;
+    // The camera first: the spawner finds the main camera when it is made.
     AddRaceCameraRig(world);
+    game.roadObjectsManager =
+        AddRoadObjectsManager(world, content.roadObjects).GetComponent<Racing::RoadObjectsManager>();
     world.CreateObject("Input").AddComponent<Racing::TouchController>();
     world.CreateObject("Input").AddComponent<Racing::SwipeController>();
 }

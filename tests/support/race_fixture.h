@@ -24,6 +24,8 @@ class RaceTest : public WorldTest {
         WorldTest::TearDown();
     }
     Racing::Game& game() { return *game_; }
+    // Races without road objects, for tests of the clocks and the motion alone.
+    void WithoutRoadObjects() { game().roadObjectsManager.reset(); }
     // Starts a race on `track` as the start button does, and runs the frame in which the track loads.
     void StartRace(int track = 0, int car = 0) {
         store_->SetInt("CurrentLevelIndex", track);

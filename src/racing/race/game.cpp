@@ -45,6 +45,7 @@ void Game::RemapReferences(engine::CloneMap& map) {
     map.RemapAll(carMovers);
     map.RemapAll(carViewPrefabs);
     map.RemapAll(levelPrefabs);
+    map.Remap(roadObjectsManager);
 }
 
 int Game::StoredIndex(const char* key, size_t count, const char* what) {
@@ -98,7 +99,7 @@ void Game::CompleteStart() {
     engine::World& world = gameObject().world();
     engine::GameObject& level = world.Instantiate(*levelTemplate);
     currentLevel = level.GetComponent<LevelInfo>();
-    // The road-object spawner's Init(level) joins here.
+    if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->Init(*currentLevel);
 
     LevelInfo& info = *currentLevel;
     lanes.clear();
@@ -159,7 +160,7 @@ void Game::OnStop() {
     if (currentLevel) gameObject().world().Destroy(&currentLevel->gameObject());
     currentLevel.reset();
     currentLane = nullptr;
-    // The road-object spawner's UnInit joins here.
+    if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->UnInit();
     engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(1));
     // The music's Stop joins here.
     for (int buildIndex = 2; buildIndex <= 4; ++buildIndex)
@@ -238,7 +239,7 @@ void Game::Update() {
     if (impactCurrentMultiplier < 1) impactCurrentMultiplier += dt * impactRecoverySpeed;
 
     MoveMovers(step);
-    // The road-object spawner's UpdateInfo(currCheckpointGlobal) joins here.
+    if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->UpdateInfo(currCheckpointGlobal);
 }
 
 void Game::MoveMovers(float step) {
@@ -319,6 +320,7 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* bonus) {
             if (auto* renderer = bonus ? bonus->GetComponent<engine::MeshRenderer>() : nullptr)
                 renderer->SetEnabled(false);
             if (burst) burst->Play();
+            ++stats_.bonuses;
             ++scores;
             if (nitroScores < scoresToNitro - 1) {
                 ++nitroScores;
@@ -328,6 +330,7 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* bonus) {
             break;
         }
         case ImpactType::Obstacle:
+            ++stats_.obstacles;
             --lifes;
             impactCurrentMultiplier = impactDampfer;
             if (UI::GameUI* hud = Hud()) hud->ShowBroken();
@@ -336,9 +339,12 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* bonus) {
         case ImpactType::Heart:
             if (auto* renderer = bonus ? bonus->GetComponent<engine::MeshRenderer>() : nullptr)
                 renderer->SetEnabled(false);
+            ++stats_.hearts;
             ++lifes;
             break;
         case ImpactType::Speed:
+            ++stats_.speedPickups;
+            if (!isNitro) ++stats_.nitros;
             isNitro = true;
             if (carView) carView->TurnNitro(true);
             if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(true);
@@ -348,6 +354,7 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* bonus) {
 
 void Game::OnNitro() {
     if (isNitro) return;
+    ++stats_.nitros;
     isNitro = true;
     if (carView) carView->TurnNitro(true);
     nitroScores = 0;

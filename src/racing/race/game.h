@@ -11,6 +11,7 @@
 #include "racing/car/car_view.h"
 #include "racing/car/impact_type.h"
 #include "racing/race/checkpoint.h"
+#include "racing/road_objects/road_objects_manager.h"
 #include "racing/track/level_info.h"
 
 namespace Racing {
@@ -21,6 +22,7 @@ class Game : public engine::ComponentOf<Game> {
     std::vector<engine::Ref<engine::GameObject>> carMovers;       // 0 left, 1 centre, 2 right
     std::vector<engine::Ref<engine::GameObject>> carViewPrefabs;  // car templates, by stored car index
     std::vector<engine::Ref<engine::GameObject>> levelPrefabs;    // level templates, by stored track index
+    engine::Ref<RoadObjectsManager> roadObjectsManager;           // lives in the game scene
 
     // Tuning fixed when the object is made.
     float carSpeed = 135;       // world units per second
@@ -64,6 +66,8 @@ class Game : public engine::ComponentOf<Game> {
         int checkpointsPassed = 0;  // raw checkpoints the car has reached
         int laps = 0;               // wraps of the raw index
         int laneChanges = 0;
+        int bonuses = 0, obstacles = 0, hearts = 0, speedPickups = 0;
+        int nitros = 0;             // boosts started, by the button or a speed pick-up
         float musicClipLength = 0;  // 0 without music
         bool ended = false;
         bool won = false;

@@ -76,6 +76,7 @@ TEST_F(RaceTest, TheCountdownLosesALongRaceAndTheMusicWinsAShortOne) {
         bool win;
         float length;
     } cases[] = {{100, false, 60}, {30, true, 30}};
+    WithoutRoadObjects();
     for (const Case& c : cases) {
         StartRace();
         game().gameCompleteTime = c.clip - 1.0f / 60.0f;  // the start frame already ran
@@ -143,6 +144,7 @@ TEST_F(RaceTest, TheRawIndexWrapsAfterTellingTheLevelTheLapEnd) {
 }
 
 TEST_F(RaceTest, AFullRaceGoesRoundTheTrackAndSwitchesRoadParts) {
+    WithoutRoadObjects();
     StartRace(1);
     RunFor(61);
     const Game::Stats& s = game().stats();
