@@ -1,0 +1,138 @@
+#include "racing/autoplay/autoplay_driver.h"
+
+#include <cstdlib>
+
+#include "engine/input/input.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace Racing {
+
+namespace {
+// How much a lane is worth to it, in the units of PlanLane's costs.
+constexpr float kObstacleCost = 1000;  // less the obstacle's distance: a farther one leaves time to dodge
+constexpr float kPassCost = 500;       // crossing a lane with an obstacle about to arrive
+constexpr float kLaneChangeCost = 1.5f;
+constexpr float kBonusValue = 10, kHeartValue = 12, kSpeedValue = 6;
+constexpr float kTapSettle = 0.2f;  // seconds it gives a tap to move the car before it plans anew
+
+float PickupValue(const engine::GameObject& obj) {
+    if (obj.CompareTag("heart")) return kHeartValue;
+    if (obj.CompareTag("speed")) return kSpeedValue;
+    if (obj.CompareTag("bonus")) return kBonusValue;
+    return 0;
+}
+}  // namespace
+
+void AutoplayDriver::RemapReferences(engine::CloneMap& map) {
+    map.Remap(game);
+    map.Remap(roadObjects);
+}
+
+void AutoplayDriver::Start() {
+    rng_.Seed(engine::random::Shared().NextU32());
+}
+
+AutoplayDriver::LaneView AutoplayDriver::Look(int lane) const {
+    LaneView view{kNone, kNone, 0};
+    const Game* g = game.get();
+    const RoadObjectsManager* r = roadObjects.get();
+    if (!g || !r || r->Checkpoints().size() != 3 || lane < 0 || lane > 2) return view;
+    const Lane& raw = *r->Checkpoints()[static_cast<size_t>(lane)];
+    const int count = static_cast<int>(raw.size());
+    for (const RoadObjectsManager::Placed& p : r->PointsByObjects()) {
+        if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
+        const engine::GameObject* obj = p.object.get();
+        if (!obj) continue;
+        int ahead = static_cast<int>(p.point - raw.data()) - g->currCheckpointGlobal;
+        if (ahead < 0) ahead += count;  // the next lap
+        if (ahead > lookAhead) continue;
+        if (obj->CompareTag("obstacle")) {
+            if (ahead < view.obstacle) view.obstacle = ahead;
+            continue;
+        }
+        // A pick-up already taken has its renderer hidden until it is reused.
+        const auto* renderer = obj->GetComponent<engine::MeshRenderer>();
+        const float value = PickupValue(*obj);
+        if (value > 0 && (!renderer || renderer->enabled()) && ahead < view.pickup) {
+            view.pickup = ahead;
+            view.pickupValue = value;
+        }
+    }
+    return view;
+}
+
+int AutoplayDriver::PlanLane() const {
+    const Game* g = game.get();
+    if (!g) return 1;
+    const int current = g->currLaneIndex;
+    const LaneView views[3] = {Look(0), Look(1), Look(2)};
+    auto cost = [&](int lane) {
+        const LaneView& v = views[lane];
+        float c = kLaneChangeCost * static_cast<float>(std::abs(lane - current));
+        if (v.obstacle != kNone) c += kObstacleCost - static_cast<float>(v.obstacle);
+        if (v.pickup < v.obstacle) c -= v.pickupValue;
+        if (std::abs(lane - current) == 2 && views[1].obstacle <= passMargin) c += kPassCost;
+        return c;
+    };
+    // Nearest lanes first, so that a tie keeps the car where it is or moves it the least.
+    int best = current;
+    float bestCost = cost(current);
+    for (int step : {-1, 1, -2, 2}) {
+        const int lane = current + step;
+        if (lane < 0 || lane > 2) continue;
+        if (const float c = cost(lane); c < bestCost) {
+            best = lane;
+            bestCost = c;
+        }
+    }
+    return best;
+}
+
+void AutoplayDriver::Update() {
+    const Game* g = game.get();
+    const RoadObjectsManager* r = roadObjects.get();
+    if (!g || !g->isStarted || !r || !r->IsInited()) {
+        reacting_ = false;
+        tapLane_ = -1;
+        return;
+    }
+    const float dt = engine::Time::deltaTime();
+    if (tapLane_ >= 0) {
+        tapWait_ -= dt;
+        if (g->currLaneIndex == tapLane_ && tapWait_ > 0) return;
+        tapLane_ = -1;
+    }
+
+    const int want = PlanLane();
+    const int direction = want < g->currLaneIndex ? -1 : (want > g->currLaneIndex ? 1 : 0);
+    if (!reacting_) {
+        if (direction == 0) return;
+        reacting_ = true;
+        reactDirection_ = direction;
+        reactionLeft_ = rng_.Range(reactionMin, reactionMax);
+        return;
+    }
+    reactionLeft_ -= dt;
+    if (direction != reactDirection_) {  // the road changed its mind for it
+        reacting_ = false;
+        return;
+    }
+    // A tap during a slide would be ignored: it waits for the slide to end.
+    if (reactionLeft_ > 0 || g->isTurning) return;
+    Tap(direction);
+    reacting_ = false;
+    tapLane_ = g->currLaneIndex;
+    tapWait_ = kTapSettle;
+}
+
+void AutoplayDriver::Tap(int direction) {
+    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
+    // The right half moves toward lane 0, the left half toward lane 2; a quarter in from the edge is well
+    // clear of the middle, where a tap counts for neither.
+    const engine::Vec2 at(static_cast<float>(direction < 0 ? w - w / 4 : w / 4), static_cast<float>(h / 2));
+    engine::Input::PointerPressed(at);
+    engine::Input::PointerReleased(at);
+    ++taps_;
+}
+
+}  // namespace Racing

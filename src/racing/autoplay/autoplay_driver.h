@@ -1,0 +1,68 @@
+#pragma once
+// A driver that plays the race by itself: it looks at the road objects ahead on the three lanes, picks
+// the lane that avoids obstacles and collects pick-ups, and taps the screen as a player would.
+//
+// It reads, never writes, the race controller (currLaneIndex, currCheckpointGlobal, isTurning, isStarted)
+// and the spawner's placed objects. Its taps go through the player's own path: a press and a release fed
+// to engine::Input, which the next frame's TouchController turns into OnTouch. A tap on the right half of
+// the screen moves to the next lower lane index, one on the left half to the next higher.
+//
+// Like a player it needs time to react: from the frame it decides to change lanes to the frame it taps
+// lie reactionMin..reactionMax seconds of frame time, drawn from its own generator, seeded once from the
+// engine's shared source (so a seeded race replays the same, and the driver's draws do not shift the
+// road's). It taps once per lane; a move across two lanes is two taps, the second after the first slide.
+//
+// Nothing is allocated per frame.
+#include <cstdint>
+
+#include "engine/core/random.h"
+#include "engine/scene/world.h"
+#include "racing/race/game.h"
+#include "racing/road_objects/road_objects_manager.h"
+
+namespace Racing {
+
+class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
+  public:
+    // Settings.
+    engine::Ref<Game> game;
+    engine::Ref<RoadObjectsManager> roadObjects;
+    float reactionMin = 0.25f, reactionMax = 0.4f;  // seconds from deciding to tapping
+    int lookAhead = 16;  // raw checkpoints ahead that it pays attention to (about 2.5 s at base speed)
+    // An obstacle this near in the lane in between makes a move across two lanes too risky.
+    int passMargin = 4;  // raw checkpoints
+
+    // What it can see of one lane: the distance, in raw checkpoints ahead of the car, of the nearest
+    // obstacle and of the nearest pick-up still showing (kNone when there is none within lookAhead).
+    struct LaneView {
+        int obstacle;
+        int pickup;
+        float pickupValue;
+    };
+    static constexpr int kNone = 1 << 20;
+
+    // The lane (0..2) it wants to be in, for what lies ahead now; the current lane when nothing is seen.
+    int PlanLane() const;
+    // The view of `lane` (0..2) now.
+    LaneView Look(int lane) const;
+
+    int taps() const { return taps_; }
+    bool reacting() const { return reacting_; }
+
+    void Start() override;
+    void Update() override;
+    void RemapReferences(engine::CloneMap& map) override;
+
+  private:
+    void Tap(int direction);  // -1: toward lane 0, +1: toward lane 2
+
+    engine::Rng rng_;
+    bool reacting_ = false;
+    int reactDirection_ = 0;
+    float reactionLeft_ = 0;  // seconds
+    int tapLane_ = -1;        // the lane the car was in when it last tapped; -1 when none is pending
+    float tapWait_ = 0;       // seconds it waits for a tap to take effect
+    int taps_ = 0;
+};
+
+}  // namespace Racing

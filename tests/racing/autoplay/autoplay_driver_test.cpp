@@ -1,0 +1,180 @@
+// The autoplay driver on a scripted road: it dodges obstacles and goes for pick-ups, with a player's
+// reaction time, through the player's own taps.
+#include "racing/autoplay/autoplay_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "racing/race/touch_controller.h"
+#include "racing/road_objects/road_fixture.h"
+
+namespace {
+using engine::GameObject;
+using Racing::Game;
+using Access = Racing::RoadObjectsManagerTestAccess;
+
+// Stands in for the race controller's lane change: each OnTouch moves the lane (true: to the next lower
+// index) unless a slide of 0.25 s is under way, as the race does.
+class LaneSwitcher : public engine::ComponentOf<LaneSwitcher> {
+  public:
+    engine::Ref<Game> game;
+    struct Tap {
+        bool right;
+        float at;  // seconds of frame time since the switcher woke
+    };
+    std::vector<Tap> taps;
+    float clock = 0, slide = 0;
+
+    void Awake() override { Racing::TouchController::OnTouch.Join<&LaneSwitcher::OnTouch>(this); }
+    void OnDestroy() override { Racing::TouchController::OnTouch.Leave<&LaneSwitcher::OnTouch>(this); }
+    void Update() override {
+        clock += engine::Time::deltaTime();
+        if (game->isTurning && (slide -= engine::Time::deltaTime()) <= 0) game->isTurning = false;
+    }
+    void OnTouch(bool right) {
+        taps.push_back({right, clock});
+        if (!game->isStarted || game->isTurning) return;
+        if (right ? game->currLaneIndex <= 0 : game->currLaneIndex >= 2) return;
+        game->currLaneIndex += right ? -1 : 1;
+        game->isTurning = true;
+        slide = 0.25f;
+    }
+};
+
+class AutoplayTest : public testing_support::RoadTest {
+  protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        StartOn(300);
+        spawner().SetEnabled(false);  // the script alone decides what stands on the road
+        // The race controller's state, without a race: its object never wakes.
+        GameObject& race = world().CreateObject("Race");
+        race.SetActive(false);
+        game_ = &race.AddComponent<Game>();
+        game_->isStarted = true;
+        game_->currCheckpointGlobal = 10;
+        world().CreateObject("Input").AddComponent<Racing::TouchController>();
+        switcher_ = &world().CreateObject("Switcher").AddComponent<LaneSwitcher>();
+        switcher_->game = game_;
+        driver_ = &world().CreateObject("Autoplay").AddComponent<Racing::AutoplayDriver>();
+        driver_->game = game_;
+        driver_->roadObjects = &spawner();
+    }
+    GameObject& Put(GameObject* prefab, int lane, int index) {
+        return Access::Put(spawner(), *prefab, lane, index);
+    }
+    Game& game() { return *game_; }
+    const std::vector<LaneSwitcher::Tap>& taps() { return switcher_->taps; }
+
+    Game* game_ = nullptr;
+    LaneSwitcher* switcher_ = nullptr;
+    Racing::AutoplayDriver* driver_ = nullptr;
+};
+
+TEST_F(AutoplayTest, ItDodgesAnObstacleInItsLaneAfterAPlayersReactionTime) {
+    Put(obstacle_, 1, 20);
+    Frames(60);
+    ASSERT_EQ(taps().size(), 1u) << "one tap, and it stays in the free lane";
+    EXPECT_NE(game().currLaneIndex, 1);
+    // Seen in the first frame; the tap is fed 0.25..0.4 s later and reaches the game one frame after.
+    EXPECT_GE(taps()[0].at, 0.25f);
+    EXPECT_LE(taps()[0].at, 0.4f + 3.0f / 60);
+}
+
+TEST_F(AutoplayTest, TheReactionTimeComesFromTheSharedSeed) {
+    // The fixture's driver has already drawn its seed; one made after a reseed draws another.
+    Put(obstacle_, 1, 20);
+    Frames(60);
+    ASSERT_EQ(taps().size(), 1u);
+    const float first = taps()[0].at;
+
+    driver_->SetEnabled(false);
+    engine::random::InitState(999);
+    auto& second = world().CreateObject("Second").AddComponent<Racing::AutoplayDriver>();
+    second.game = game_;
+    second.roadObjects = &spawner();
+    game().currLaneIndex = 1;
+    switcher_->taps.clear();
+    switcher_->clock = 0;
+    Frames(60);
+    ASSERT_EQ(taps().size(), 1u);
+    EXPECT_NE(taps()[0].at, first);
+    EXPECT_GE(taps()[0].at, 0.25f);
+    EXPECT_LE(taps()[0].at, 0.4f + 3.0f / 60);
+}
+
+// A scripted road, where the car is, and the lane it should end in with how many taps.
+struct Item {
+    enum Kind { Obstacle, Bonus, Heart, Speed } kind;
+    int lane, index;
+};
+struct Script {
+    const char* name;
+    int lane;     // where the car starts
+    int current;  // the raw checkpoint it heads for
+    std::vector<Item> road;
+    int endLane;
+    size_t taps;
+};
+void PrintTo(const Script& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class AutoplayScriptTest : public AutoplayTest, public testing::WithParamInterface<Script> {};
+
+TEST_P(AutoplayScriptTest, EndsInTheLaneTheRoadAsksFor) {
+    const Script& s = GetParam();
+    game().currLaneIndex = s.lane;
+    game().currCheckpointGlobal = s.current;
+    for (const Item& item : s.road) {
+        GameObject* prefabs[] = {obstacle_, bonus_, heart_, speed_};
+        Put(prefabs[item.kind], item.lane, item.index);
+    }
+    Frames(120);
+    EXPECT_EQ(game().currLaneIndex, s.endLane);
+    EXPECT_EQ(taps().size(), s.taps);
+    for (const auto& tap : taps())
+        EXPECT_EQ(tap.right, s.endLane < s.lane) << "every tap on the side of the move";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, AutoplayScriptTest,
+    testing::Values(
+        Script{"BonusOnTheLeftHalfsLane", 1, 10, {{Item::Bonus, 2, 22}}, 2, 1},
+        Script{"ObstacleAheadBonusBeside", 1, 10, {{Item::Obstacle, 1, 20}, {Item::Bonus, 0, 21}}, 0, 1},
+        Script{"HeartAcrossTwoLanes", 0, 10, {{Item::Heart, 2, 24}}, 2, 2},
+        Script{"WalledInOnTwoLanes", 0, 10, {{Item::Obstacle, 0, 24}, {Item::Obstacle, 1, 25}}, 2, 2},
+        Script{"ObstacleInTheNextLap", 1, 295, {{Item::Obstacle, 1, 3}}, 0, 1},
+        Script{"ObstacleBehind", 1, 50, {{Item::Obstacle, 1, 49}}, 1, 0},
+        Script{"ObstacleStillFarAway", 1, 10, {{Item::Obstacle, 1, 40}}, 1, 0},
+        Script{"ObstacleInAnotherLane", 2, 10, {{Item::Obstacle, 1, 20}}, 2, 0},
+        Script{"PickUpBehindAnObstacleIsNotWorthIt",
+               0,
+               10,
+               {{Item::Obstacle, 1, 18}, {Item::Bonus, 1, 22}},
+               0,
+               0},
+        Script{
+            "NoCrossingInFrontOfAnObstacle", 0, 10, {{Item::Obstacle, 1, 12}, {Item::Bonus, 2, 14}}, 0, 0}),
+    [](const testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
+
+TEST_F(AutoplayTest, ATakenPickUpIsNoLongerChased) {
+    GameObject& bonus = Put(bonus_, 2, 22);
+    bonus.GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+    Frames(60);
+    EXPECT_TRUE(taps().empty());
+}
+
+TEST_F(AutoplayTest, NoTapsWhileNoRaceRuns) {
+    game().isStarted = false;
+    Put(obstacle_, 1, 20);
+    Frames(60);
+    EXPECT_TRUE(taps().empty());
+    spawner().UnInit();
+    game().isStarted = true;
+    Frames(60);
+    EXPECT_TRUE(taps().empty()) << "a spawner between races shows no road";
+}
+
+}  // namespace
