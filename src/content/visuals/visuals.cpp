@@ -1,9 +1,128 @@
 #include "content/visuals/visuals.h"
 
-namespace content::visuals {
+#include <string>
 
-void DecorateLevelTemplate(engine::GameObject&, const Racing::LevelData&, const TrackLook&) {}
-void BuildTrackEnvironment(engine::World&, engine::SceneHandle, const TrackLook&) {}
-void AddRaceCamera(engine::World&, engine::GameObject&) {}
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/visuals/plain_follow_camera.h"
+#include "content/visuals/road_meshes.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_builders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_queue.h"
+#include "racing/track/level_data.h"
+#include "racing/track/level_info.h"
+
+namespace content::visuals {
+namespace {
+
+// Moves a mesh made in level space into the space of `object`, so that it shows where it was made wherever
+// the object stands in the level.
+engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Transform& object,
+                             const engine::Transform& levelRoot) {
+    const glm::mat4 toObject = glm::inverse(engine::LocalToWorld(object)) * engine::LocalToWorld(levelRoot);
+    engine::Mesh out;
+    engine::AppendMesh(out, levelSpace, toObject);
+    return out;
+}
+
+void AddPiece(engine::World& world, engine::GameObject& part, const char* name, engine::Mesh mesh,
+              const engine::MaterialPtr& material) {
+    if (mesh.indices.empty()) return;
+    engine::GameObject& o =
+        part.IsTemplate() ? world.CreateTemplate(name) : world.CreateObject(name, part.scene());
+    o.transform().SetParent(&part.transform(), false);
+    o.AddComponent<engine::MeshRenderer>(engine::meshes::Share(std::move(mesh)), material);
+}
+
+engine::Rgba Darker(engine::Rgba c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+}  // namespace
+
+void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
+                           const TrackLook& look) {
+    engine::World& world = levelRoot.world();
+    const auto* info = levelRoot.GetComponent<Racing::LevelInfo>();
+    const auto asphalt = engine::MakeMaterial("Asphalt", look.asphalt);
+    const auto markings = engine::MakeMaterial("RoadMarkings", {0.95f, 0.95f, 0.9f, 1});
+    const auto kerb = engine::MakeMaterial("Kerb", {1, 1, 1, 1});
+    const auto verge = engine::MakeMaterial("Verge", Darker(look.ground, 0.92f));
+    for (size_t k = 0; k < data.roadParts.size(); ++k) {
+        const Racing::RoadPartData& part = data.roadParts[k];
+        engine::GameObject* object = nullptr;
+        if (info && k < info->mainRoad.size()) object = info->mainRoad[k].get();
+        if (!object) {
+            if (engine::Transform* t = levelRoot.transform().Find("RoadPart_" + part.name))
+                object = &t->gameObject();
+        }
+        if (!object) {
+            engine::log::Warning("Visuals",
+                                 data.name + ": road part '" + part.name + "' has no object to draw on");
+            continue;
+        }
+        const RoadPieceMeshes piece = BuildRoadPiece(data, part.smoothBegin, part.smoothEnd);
+        const engine::Transform& t = object->transform();
+        AddPiece(world, *object, "Asphalt", IntoObjectSpace(piece.asphalt, t, levelRoot.transform()),
+                 asphalt);
+        AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(piece.markings, t, levelRoot.transform()),
+                 markings);
+        AddPiece(world, *object, "Kerbs", IntoObjectSpace(piece.kerbs, t, levelRoot.transform()), kerb);
+        AddPiece(world, *object, "Verges", IntoObjectSpace(piece.verges, t, levelRoot.transform()), verge);
+    }
+}
+
+void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look) {
+    engine::GameObject& ground = world.CreateObject("Ground", scene);
+    ground.transform().SetPosition({0, kGroundHeight, 0});
+    ground.AddComponent<engine::MeshRenderer>(engine::meshes::Share(engine::meshes::Plane(12000, 12000)),
+                                              engine::MakeMaterial("Ground", look.ground));
+
+    engine::GameObject& sun = world.CreateObject("Sun", scene);
+    sun.transform().SetRotation(engine::LookRotation({0.35f, -0.8f, 0.45f}));
+    auto& light = sun.AddComponent<engine::Light>();
+    light.color = {1, 0.97f, 0.9f, 1};
+    light.intensity = 0.75f;
+
+    auto& settings = world.CreateObject("RenderSettings", scene).AddComponent<engine::RenderSettings>();
+    settings.ambientLight = {0.42f, 0.44f, 0.48f, 1};
+    settings.fog = true;
+    settings.fogColor = look.fog;
+    settings.fogStartDistance = 120;
+    settings.fogEndDistance = 750;
+    settings.overrideSky = true;
+    settings.skyColor = look.sky;
+}
+
+void AddRaceCamera(engine::World& world, engine::GameObject& centreMover) {
+    engine::GameObject& o = world.CreateObject("Main Camera");
+    o.SetTag(engine::Camera::kMainCameraTag);
+    auto& camera = o.AddComponent<engine::Camera>();
+    camera.fieldOfView = 60;
+    camera.nearClipPlane = 0.5f;
+    camera.farClipPlane = 1800;
+    o.AddComponent<PlainFollowCamera>().target = centreMover.ref();
+}
+
+void AddMoverMarker(engine::GameObject& mover, engine::Rgba colour) {
+    // One mesh for every marker: a flat block, longer than wide, with a nose (a thinner block) ahead.
+    static const engine::MeshPtr mesh = [] {
+        engine::Mesh m = engine::meshes::Box({0.9f, 0.12f, 1.4f});
+        engine::AppendMesh(m, engine::meshes::Box({0.4f, 0.12f, 0.6f}),
+                           glm::translate(glm::mat4(1), {0, 0, 1.0f}));
+        return engine::meshes::Share(std::move(m));
+    }();
+    engine::World& world = mover.world();
+    engine::GameObject& marker =
+        mover.IsTemplate() ? world.CreateTemplate("Marker") : world.CreateObject("Marker", mover.scene());
+    marker.transform().SetParent(&mover.transform(), false);
+    marker.transform().SetLocalPosition({0, 0.1f, 0});
+    auto material = engine::MakeMaterial("Marker", colour);
+    material->SetColor(engine::Material::kEmissionColor, Darker(colour, 0.35f));
+    marker.AddComponent<engine::MeshRenderer>(mesh, std::move(material));
+}
 
 }  // namespace content::visuals

@@ -1,6 +1,9 @@
 #pragma once
 // What the race looks like: the road meshes of a level, a track's surroundings, the race camera.
 // Headless runs build all of it too (renderers are plain data), so both backends see the same scene.
+//
+// Shared materials made here, by name (colour cycling and effects find them so): "Asphalt", "RoadMarkings",
+// "Kerb" (white, the stripes are vertex colours), "Verge", "Ground", "Marker".
 #include "content/track_look.h"
 #include "engine/scene/world.h"
 
@@ -9,6 +12,10 @@ struct LevelData;
 }
 
 namespace content::visuals {
+
+// The ground of every track lies this far down (world units), below the lowest road of our tracks; the
+// verges beside the road slope toward it and fog hides where they end.
+inline constexpr float kGroundHeight = -45;
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the
 // order of data.roadParts) its piece of road: asphalt, lane markings and kerbs along the smooth lanes.
@@ -20,5 +27,9 @@ void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, cons
 
 // The main camera of the game scene. Until the car's own camera exists it follows `centreMover`.
 void AddRaceCamera(engine::World& world, engine::GameObject& centreMover);
+
+// A small flat arrow-like block on a lane mover, pointing along its heading, so a viewer sees where the
+// movers are. Adds a child object "Marker" to `mover`.
+void AddMoverMarker(engine::GameObject& mover, engine::Rgba colour);
 
 }  // namespace content::visuals

@@ -24,6 +24,8 @@ Lighting CurrentLighting(const World& world) {
         out.fogColor = s->fogColor;
         out.fogStart = std::max(0.0f, s->fogStartDistance);
         out.fogEnd = std::max(out.fogStart + 0.001f, s->fogEndDistance);
+        out.overrideSky = s->overrideSky;
+        out.sky = s->skyColor;
         break;
     }
     return out;

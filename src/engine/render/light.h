@@ -32,6 +32,10 @@ class RenderSettings : public ComponentOf<RenderSettings> {
     Rgba fogColor{0.7f, 0.8f, 0.9f, 1};
     float fogStartDistance = 60;  // world units from the camera where fog begins
     float fogEndDistance = 400;   // where it is complete
+    // When set, frames are cleared to skyColor instead of the camera's background colour, so that a track
+    // scene brings its own sky to the camera of the game scene.
+    bool overrideSky = false;
+    Rgba skyColor{0.55f, 0.75f, 0.95f, 1};
 
     void OnEnable() override { EnabledList<RenderSettings>::Add(this); }
     void OnDisable() override { EnabledList<RenderSettings>::Remove(this); }
@@ -49,6 +53,8 @@ struct Lighting {
     bool fog = false;
     Rgba fogColor{0.7f, 0.8f, 0.9f, 1};
     float fogStart = 60, fogEnd = 400;  // fogEnd > fogStart
+    bool overrideSky = false;
+    Rgba sky{0.55f, 0.75f, 0.95f, 1};
 };
 Lighting CurrentLighting(const World& world);
 

@@ -78,6 +78,7 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
     const Camera* camera = World::Current() == &world ? Camera::main() : nullptr;
     out.view = MakeView(camera, aspect);
     if (!out.view.hasCamera) return;
+    if (out.lighting.overrideSky) out.view.clearColor = out.lighting.sky;
 
     out.scratch.clear();
     for (const MeshRenderer* r : EnabledList<MeshRenderer>::All()) {

@@ -1,0 +1,37 @@
+#pragma once
+// The meshes of one stretch of road, built from a level's smooth lanes: asphalt between the road edges,
+// dashed lines between the lanes, striped kerbs along both edges and a verge sloping away beyond them.
+//
+// Lane 0 ("Left") lies on the driver's RIGHT and lane 2 on the left; the road edges lie half a lane width
+// beyond the outer lanes. Meshes are in world units, in the level's own space.
+#include "engine/render/mesh.h"
+#include "racing/track/level_data.h"
+
+namespace content::visuals {
+
+struct RoadLook {
+    float markingWidth = 0.18f;  // world units
+    float markingLift =
+        0.03f;  // above the asphalt, along the road's normal, so the two never fight for depth
+    float kerbWidth = 0.9f;
+    float kerbLift = 0.05f;
+    float vergeWidth = 30;  // outward from the kerb
+    float vergeDrop = 3;    // how far the verge's outer edge lies below the road
+    engine::Rgba kerbRed{0.78f, 0.12f, 0.1f, 1};
+    engine::Rgba kerbWhite{0.95f, 0.95f, 0.93f, 1};
+};
+
+struct RoadPieceMeshes {
+    engine::Mesh asphalt, markings, kerbs, verges;
+};
+
+// The road over the smooth indices [begin, end), joined to the point at `end` so that neighbouring pieces
+// meet; it wraps past the last index when end <= begin (begin == end: the whole loop). Empty meshes when the
+// level has fewer than two smooth points or its three smooth lanes differ in length.
+RoadPieceMeshes BuildRoadPiece(const Racing::LevelData& data, int begin, int end, const RoadLook& look = {});
+
+// The road edges at smooth index i: first the driver's left edge (beyond lane 2), then the right (beyond lane
+// 0).
+std::pair<engine::Vec3, engine::Vec3> RoadEdges(const Racing::LevelData& data, int i);
+
+}  // namespace content::visuals

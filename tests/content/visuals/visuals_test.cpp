@@ -1,0 +1,175 @@
+// The race's visuals: road meshes from the lane data (edges on the right sides, the whole loop covered,
+// wrapped parts), the track surroundings, the plain follow camera and the mover markers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "content/visuals/plain_follow_camera.h"
+#include "content/visuals/road_meshes.h"
+#include "content/visuals/visuals.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "racing/track/level_info.h"
+#include "support/world_fixture.h"
+
+namespace {
+using engine::Vec3;
+
+constexpr int kPoints = 64;
+constexpr float kRadius = 100, kLane = 4;
+
+// A round track driven with increasing angle: heading +x at the top (z = R), so the driver's right (lane 0)
+// is toward the middle of the circle.
+std::shared_ptr<Racing::LevelData> RoundTrack() {
+    auto d = std::make_shared<Racing::LevelData>();
+    d->name = "round";
+    d->laneWidth = kLane;
+    for (int i = 0; i < kPoints; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / kPoints;
+        const Vec3 out(std::sin(a), 0, std::cos(a));
+        d->checkpointsLeftSmooth.push_back({out * (kRadius - kLane), {0, 1, 0}});
+        d->checkpointsCenterSmooth.push_back({out * kRadius, {0, 1, 0}});
+        d->checkpointsRightSmooth.push_back({out * (kRadius + kLane), {0, 1, 0}});
+    }
+    // The last part wraps past the end of the loop.
+    d->roadParts = {{"A", 0, 4, 30}, {"B", 0, 30, 50}, {"C", 0, 50, 4}};
+    return d;
+}
+
+class Visuals : public testing_support::WorldTest {
+  protected:
+    engine::GameObject& LevelTemplate(const Racing::LevelData& data) {
+        engine::GameObject& root = world().CreateTemplate("Level");
+        auto& info = root.AddComponent<Racing::LevelInfo>();
+        for (const auto& part : data.roadParts) {
+            engine::GameObject& o = world().CreateTemplate("RoadPart_" + part.name);
+            o.transform().SetParent(&root.transform(), false);
+            info.mainRoad.push_back(o.ref());
+        }
+        return root;
+    }
+    static const engine::MeshRenderer* Piece(engine::GameObject& part, const char* name) {
+        engine::Transform* t = part.transform().Find(name);
+        return t ? t->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    }
+};
+
+TEST_F(Visuals, RoadEdgesLieHalfALaneBeyondTheOuterLanesWithLaneZeroOnTheRight) {
+    const auto data = RoundTrack();
+    const auto [left, right] = content::visuals::RoadEdges(*data, 0);
+    // At index 0 the car is at (0, 0, R) heading +x: its right is -z, toward the middle.
+    EXPECT_NEAR(right.z, kRadius - 1.5f * kLane, 1e-3f);
+    EXPECT_NEAR(left.z, kRadius + 1.5f * kLane, 1e-3f);
+    EXPECT_NEAR(right.x, 0, 1e-3f);
+    const Vec3 heading =
+        data->checkpointsCenterSmooth[1].position - data->checkpointsCenterSmooth[0].position;
+    EXPECT_GT(glm::dot(right - left, glm::cross(engine::kUp, heading)), 0)
+        << "right edge not on the driver's right";
+}
+
+TEST_F(Visuals, EveryRoadPartGetsItsPiecesAndTogetherTheyCoverTheLoopOnce) {
+    const auto data = RoundTrack();
+    engine::GameObject& root = LevelTemplate(*data);
+    content::TrackLook look;
+    look.asphalt = {0.1f, 0.2f, 0.3f, 1};
+    content::visuals::DecorateLevelTemplate(root, *data, look);
+
+    const auto& parts = root.GetComponent<Racing::LevelInfo>()->mainRoad;
+    size_t spans = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        engine::GameObject& part = *parts[k];
+        for (const char* name : {"Asphalt", "RoadMarkings", "Kerbs", "Verges"}) {
+            const engine::MeshRenderer* r = Piece(part, name);
+            ASSERT_NE(r, nullptr) << part.name() << " has no " << name;
+            ASSERT_TRUE(r->mesh && r->mesh->IsValid() && r->mesh->triangleCount() > 0)
+                << part.name() << " " << name;
+        }
+        const engine::MeshRenderer* asphalt = Piece(part, "Asphalt");
+        EXPECT_EQ(asphalt->sharedMaterials().front()->color(), look.asphalt);
+        EXPECT_EQ(asphalt->sharedMaterials().front()->name, "Asphalt");
+        spans += asphalt->mesh->triangleCount() / 2;
+        // Asphalt faces up (the winding rule of engine meshes).
+        const engine::Mesh& m = *asphalt->mesh;
+        const Vec3 face = glm::cross(m.positions[m.indices[1]] - m.positions[m.indices[0]],
+                                     m.positions[m.indices[2]] - m.positions[m.indices[0]]);
+        EXPECT_GT(face.y, 0) << part.name();
+    }
+    EXPECT_EQ(spans, static_cast<size_t>(kPoints));
+    // The wrapped part "C" runs from index 50 over the end to index 4: 18 spans.
+    EXPECT_EQ(Piece(*parts[2], "Asphalt")->mesh->triangleCount(), 36u);
+}
+
+TEST_F(Visuals, PiecesShowWhereTheyWereMadeWhereverTheirPartStands) {
+    const auto data = RoundTrack();
+    engine::GameObject& root = LevelTemplate(*data);
+    root.GetComponent<Racing::LevelInfo>()->mainRoad[0]->transform().SetLocalPosition({5, 0, 0});
+    content::visuals::DecorateLevelTemplate(root, *data, {});
+    engine::GameObject& part = *root.GetComponent<Racing::LevelInfo>()->mainRoad[0];
+    const engine::Mesh& m = *Piece(part, "Asphalt")->mesh;
+    const auto [left, right] = content::visuals::RoadEdges(*data, 4);
+    EXPECT_NEAR(glm::distance(m.positions[0] + Vec3(5, 0, 0), left), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(m.positions[1] + Vec3(5, 0, 0), right), 0, 1e-3f);
+}
+
+TEST_F(Visuals, BrokenLaneDataGivesNoRoadAndNoCrash) {
+    auto data = RoundTrack();
+    data->checkpointsRightSmooth.pop_back();
+    EXPECT_TRUE(content::visuals::BuildRoadPiece(*data, 0, 10).asphalt.indices.empty());
+    data->checkpointsCenterSmooth.clear();
+    engine::GameObject& root = LevelTemplate(*data);
+    content::visuals::DecorateLevelTemplate(root, *data, {});
+    EXPECT_EQ(root.GetComponent<Racing::LevelInfo>()->mainRoad[0]->transform().childCount(), 0);
+}
+
+TEST_F(Visuals, TrackSceneBringsItsLightFogAndSky) {
+    content::TrackLook look;
+    look.fog = {0.5f, 0.4f, 0.3f, 1};
+    look.sky = {0.1f, 0.2f, 0.9f, 1};
+    content::visuals::BuildTrackEnvironment(world(), engine::SceneManager::GetActiveScene().handle, look);
+    const engine::Lighting l = engine::CurrentLighting(world());
+    EXPECT_TRUE(l.fog);
+    EXPECT_EQ(l.fogColor, look.fog);
+    EXPECT_TRUE(l.overrideSky);
+    EXPECT_EQ(l.sky, look.sky);
+    EXPECT_LT(l.direction.y, 0);
+    EXPECT_NE(world().FindObjectOfType<engine::MeshRenderer>(), nullptr);
+}
+
+TEST_F(Visuals, RaceCameraSitsBehindAndAboveTheMoverAndEasesAfterIt) {
+    engine::GameObject& mover = world().CreateObject("CarMoverCenter");
+    mover.transform().SetPositionAndRotation({0, 0, 0}, engine::LookRotation({1, 0, 0}));
+    content::visuals::AddRaceCamera(world(), mover);
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    Frames(1);
+    const Vec3 placed = cam->transform().position();
+    EXPECT_LT(placed.x, -5);  // behind: the mover heads +x
+    EXPECT_GT(placed.y, 2);
+    EXPECT_GT(glm::dot(cam->transform().forward(), Vec3(1, 0, 0)), 0.9f);
+
+    mover.transform().SetPosition({20, 0, 0});
+    Frames(1);
+    const Vec3 next = cam->transform().position();
+    EXPECT_GT(next.x, placed.x);
+    EXPECT_LT(next.x, placed.x + 20) << "the camera jumped instead of easing";
+    Frames(180);
+    EXPECT_NEAR(cam->transform().position().x, placed.x + 20, 0.05f);
+
+    world().Destroy(&mover);
+    Frames(2);  // a lost target leaves the camera where it is
+    EXPECT_NEAR(cam->transform().position().x, placed.x + 20, 0.05f);
+}
+
+TEST_F(Visuals, MoverMarkerIsAColouredChild) {
+    engine::GameObject& mover = world().CreateObject("CarMoverLeft");
+    content::visuals::AddMoverMarker(mover, {1, 0, 0, 1});
+    engine::Transform* marker = mover.transform().Find("Marker");
+    ASSERT_NE(marker, nullptr);
+    const auto* r = marker->gameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetColor("_Color"), (engine::Rgba{1, 0, 0, 1}));
+}
+
+}  // namespace
