@@ -20,58 +20,50 @@ struct CarLook {
     Vec3 bodySize;   // the main block
     Vec3 cabinSize;  // on top of it
     float cabinZ;    // cabin shift along the car
-    float wheelRadius, wheelWidth, track, wheelBase;
-    bool roundRoof, rollBar, spoiler;
-    bool overrideCamera;
-    Vec3 cameraOffset;
+    float wheelRadius, wheelWidth;
+    float track, wheelBase;  // distance between the wheels across and along the car
+    bool roundRoof = false, rollBar = false, spoiler = false;
+    bool overrideCamera = false;
+    Vec3 cameraOffset{0};
 };
 
 constexpr CarLook kCars[] = {
-    {"Car_Roadster",
-     {0.85f, 0.12f, 0.1f, 1},
-     {0.15f, 0.15f, 0.17f, 1},
-     {1.8f, 0.5f, 4.0f},
-     {1.3f, 0.42f, 1.3f},
-     -0.35f,
-     0.36f,
-     0.3f,
-     1.7f,
-     2.5f,
-     false,
-     false,
-     true,
-     false,
-     {}},
-    {"Car_Coupe",
-     {0.15f, 0.4f, 0.9f, 1},
-     {0.85f, 0.87f, 0.9f, 1},
-     {1.9f, 0.6f, 4.3f},
-     {1.6f, 0.55f, 2.0f},
-     -0.1f,
-     0.38f,
-     0.32f,
-     1.75f,
-     2.7f,
-     true,
-     false,
-     false,
-     false,
-     {}},
-    {"Car_Buggy",
-     {0.95f, 0.75f, 0.1f, 1},
-     {0.2f, 0.2f, 0.2f, 1},
-     {1.6f, 0.45f, 3.2f},
-     {1.2f, 0.1f, 1.0f},
-     -0.3f,
-     0.55f,
-     0.45f,
-     2.0f,
-     2.3f,
-     false,
-     true,
-     false,
-     true,
-     {1.6f, -9.0f, 3.2f}},
+    {.name = "Car_Roadster",
+     .paint = {0.85f, 0.12f, 0.1f, 1},
+     .trim = {0.15f, 0.15f, 0.17f, 1},
+     .bodySize = {1.8f, 0.5f, 4.0f},
+     .cabinSize = {1.3f, 0.42f, 1.3f},
+     .cabinZ = -0.35f,
+     .wheelRadius = 0.36f,
+     .wheelWidth = 0.3f,
+     .track = 2.0f,
+     .wheelBase = 2.5f,
+     .spoiler = true},
+    {.name = "Car_Coupe",
+     .paint = {0.15f, 0.4f, 0.9f, 1},
+     .trim = {0.85f, 0.87f, 0.9f, 1},
+     .bodySize = {1.9f, 0.6f, 4.3f},
+     .cabinSize = {1.6f, 0.55f, 2.0f},
+     .cabinZ = -0.1f,
+     .wheelRadius = 0.38f,
+     .wheelWidth = 0.32f,
+     .track = 2.1f,
+     .wheelBase = 2.7f,
+     .roundRoof = true},
+    // The buggy sits high on big wheels, so its camera hangs farther back and higher.
+    {.name = "Car_Buggy",
+     .paint = {0.95f, 0.75f, 0.1f, 1},
+     .trim = {0.2f, 0.2f, 0.2f, 1},
+     .bodySize = {1.6f, 0.45f, 3.2f},
+     .cabinSize = {1.2f, 0.1f, 1.0f},
+     .cabinZ = -0.3f,
+     .wheelRadius = 0.55f,
+     .wheelWidth = 0.45f,
+     .track = 2.2f,
+     .wheelBase = 2.3f,
+     .rollBar = true,
+     .overrideCamera = true,
+     .cameraOffset = {3.0f, -10.0f, 2.0f}},
 };
 
 const Rgba kTyre{0.08f, 0.08f, 0.08f, 1};

@@ -2,16 +2,13 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
+#include "racing/audio/sound_manager.h"
 
 namespace Racing {
 
 namespace {
 constexpr float kFlashStep = 0.1f;  // seconds of one blink
 constexpr int kFlashBlinks = 5;
-
-// The contact sounds; played through the sound manager once it is in the game.
-enum class SoundType { Impact = 10, Bonus1 = 20, Bonus2 = 30 };
-void PlayContactSound(SoundType) {}
 
 // The contact table: tags in the order they are tested, their sound and their kind.
 struct ContactRule {
@@ -91,7 +88,7 @@ void CarView::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& touched = other.gameObject();
     for (const ContactRule& rule : kContacts) {
         if (!touched.CompareTag(rule.tag)) continue;
-        PlayContactSound(rule.sound);
+        if (SoundManager* sounds = SoundManager::instance.get()) sounds->Play(rule.sound);
         OnImpact.Raise(rule.impact, &touched);
         if (rule.impact == ImpactType::Obstacle) DamageEffect();
         return;

@@ -7,6 +7,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/settings/settings_store.h"
 #include "engine/tween/tween.h"
+#include "racing/audio/music_manager.h"
 #include "racing/camera/camera_controller_follower.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
@@ -133,12 +134,18 @@ void Game::CompleteStart() {
     lifes = initLifes;
     scores = 0;
     if (UI::GameUI* hud = Hud()) hud->UpdateNitro(0);
-    // The music's PlayRandomClip / GetClipLenght join here; until then the countdown decides the race.
-    gameCompleteTime = kNoMusicLength;
+    // The race lasts as long as its music; a game without a music player leaves it to the countdown.
+    if (MusicManager* music = MusicManager::instance.get()) {
+        music->PlayRandomClip();
+        gameCompleteTime = music->GetClipLenght();
+    } else {
+        gameCompleteTime = kNoMusicLength;
+    }
     isStarted = true;
     totalTime = gameOverStartTime;
     gameTime = 0;
     stats_ = {};
+    stats_.musicClipLength = gameCompleteTime == kNoMusicLength ? 0 : gameCompleteTime;
 }
 
 void Game::OnStop() {
@@ -162,7 +169,7 @@ void Game::OnStop() {
     currentLane = nullptr;
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->UnInit();
     engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(1));
-    // The music's Stop joins here.
+    if (MusicManager* music = MusicManager::instance.get()) music->Stop();
     for (int buildIndex = 2; buildIndex <= 4; ++buildIndex)
         if (engine::SceneManager::GetSceneByBuildIndex(buildIndex).isLoaded)
             engine::SceneManager::UnloadSceneAsync(buildIndex);
@@ -177,7 +184,7 @@ void Game::ShowGameParams() {
 
 void Game::GameComplete(bool win) {
     isStarted = false;
-    // The music's Stop joins here.
+    if (MusicManager* music = MusicManager::instance.get()) music->Stop();
     engine::settings::Current().SetInt("GameComplete", 1);
     stats_.ended = true;
     stats_.won = win;
