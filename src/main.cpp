@@ -1,6 +1,6 @@
 // The game's entry point: picks a backend, loads the content, runs the loop.
 //
-//   racing [--headless] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
+//   racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
 //          [--screenshot FILE] [--frames N] [--width W] [--height H] [--taps "t1:R,t2:L,..."]
 //
 // The headless run plays one race and prints a JSON summary as the last line of its output.
@@ -34,7 +34,8 @@ struct Options {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: racing [--headless] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]\n"
+                 "usage: racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] "
+                 "[--fps F]\n"
                  "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n"
                  "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n");
 }
@@ -68,6 +69,8 @@ std::optional<Options> Parse(int argc, char** argv) {
         std::string_view v;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--autoplay") {
+            o.race.autoplay = true;
         } else if (arg == "--track" || arg == "--car" || arg == "--frames" || arg == "--width" ||
                    arg == "--height") {
             if (!value(v)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input.h"
+#include "racing/autoplay/autoplay_driver.h"
 
 #include "engine/core/random.h"
 #include "engine/log/log.h"
@@ -25,6 +26,13 @@ std::string RaceSummary::ToJson() const {
     j["checkpoints_passed"] = checkpointsPassed;
     j["road_part_switches"] = roadPartSwitches;
     j["lane_changes"] = laneChanges;
+    j["scores"] = scores;
+    j["lifes"] = lifes;
+    j["bonuses"] = bonuses;
+    j["obstacles"] = obstacles;
+    j["hearts"] = hearts;
+    j["speed_pickups"] = speedPickups;
+    j["nitros"] = nitros;
     j["music_clip_length"] = musicClipLength;
     if (!error.empty()) j["error"] = error;
     return j.dump();
@@ -103,6 +111,13 @@ bool RaceSession::AfterFrame() {
                 return stage_ != Stage::Done;
             }
             game_ = game;
+            if (options_.autoplay && !world_.FindObjectOfType<Racing::AutoplayDriver>()) {
+                world_.CreateObject("Autoplay")
+                    .AddConfigured<Racing::AutoplayDriver>([&](Racing::AutoplayDriver& d) {
+                        d.game = game;
+                        d.roadObjects = game->roadObjectsManager;
+                    });
+            }
             // The main menu's visit stops any race first; then the start button restarts.
             game->OnStop();
             game->OnRestart();
@@ -160,6 +175,13 @@ void RaceSession::Finish(const Racing::Game& game) {
     summary_.checkpointsPassed = s.checkpointsPassed;
     summary_.roadPartSwitches = game.currentLevel ? game.currentLevel->roadPartSwitches() : 0;
     summary_.laneChanges = s.laneChanges;
+    summary_.scores = game.scores;
+    summary_.lifes = game.lifes;
+    summary_.bonuses = s.bonuses;
+    summary_.obstacles = s.obstacles;
+    summary_.hearts = s.hearts;
+    summary_.speedPickups = s.speedPickups;
+    summary_.nitros = s.nitros;
     summary_.musicClipLength = s.musicClipLength;
     stage_ = Stage::Done;
 }

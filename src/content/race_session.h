@@ -28,6 +28,7 @@ struct RaceOptions {
     float fps = 60;
     long maxFrames = 60L * 60 * 30;  // a race that has not ended after this many frames is cut short
     std::vector<ScriptedTap> taps;   // in time order
+    bool autoplay = false;           // the autoplay driver taps instead of a player
 };
 
 struct RaceSummary {
@@ -40,6 +41,7 @@ struct RaceSummary {
     int checkpointsPassed = 0;
     int roadPartSwitches = 0;
     int laneChanges = 0;
+    int scores = 0, lifes = 0, bonuses = 0, obstacles = 0, hearts = 0, speedPickups = 0, nitros = 0;
     float musicClipLength = 0;  // 0 when no music decided the race length
     std::string error;
     // One line of JSON; the field names are stable for scripts.

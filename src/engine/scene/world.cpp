@@ -116,7 +116,7 @@ GameObject& World::CreateTemplate(std::string name) {
     return NewObject(std::move(name), kTemplateSpace);
 }
 
-void World::OnAttached(GameObject& object, Component& c) {
+void World::RegisterComponent(Component& c) {
     uint32_t index;
     if (!freeComponents_.empty()) {
         index = freeComponents_.back();
@@ -127,6 +127,10 @@ void World::OnAttached(GameObject& object, Component& c) {
     }
     components_[index] = {&c, NextSerial()};
     c.id_ = {index, components_[index].serial};
+}
+
+void World::OnAttached(GameObject& object, Component& c) {
+    RegisterComponent(c);
     if (object.IsTemplate() || !object.activeInHierarchy()) return;
     c.awake_ = true;
     RunHook(c, &Component::Awake, "Awake");
@@ -243,17 +247,8 @@ GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHan
         cc->object_ = &copy;
         Component& ref = *cc;
         copy.components_.push_back(std::move(cc));
-        // Register the slot without hooks: the tree is woken after the remap.
-        uint32_t index;
-        if (!freeComponents_.empty()) {
-            index = freeComponents_.back();
-            freeComponents_.pop_back();
-        } else {
-            index = static_cast<uint32_t>(components_.size());
-            components_.emplace_back();
-        }
-        components_[index] = {&ref, NextSerial()};
-        ref.id_ = {index, components_[index].serial};
+        // Registered without hooks: the tree is woken after the remap.
+        RegisterComponent(ref);
         map.Add(c->id_, ref.id_);
     }
     for (const Transform* child : original.transform_.children_)

@@ -94,6 +94,7 @@ class World {
 
   private:
     GameObject& NewObject(std::string name, SceneHandle scene);
+    void RegisterComponent(Component& c);
     GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent);
     void WakeTree(GameObject& object);
     void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
