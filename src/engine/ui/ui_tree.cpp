@@ -1,0 +1,90 @@
+#include "engine/ui/ui_tree.h"
+
+#include <algorithm>
+
+#include "engine/scene/world.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rich_label.h"
+
+namespace engine::ui {
+namespace {
+
+using Visit = std::function<void(const Control&, const Rect&, float)>;
+
+void Walk(const GameObject& object, Rect parent, float scale, const Visit& visit) {
+    if (!object.activeInHierarchy()) return;
+    Rect childFrame = parent;
+    bool placed = false;
+    for (const auto& c : object.components()) {
+        const auto* control = dynamic_cast<const Control*>(c.get());
+        if (!control) continue;
+        const Rect r = control->Layout(parent, scale);
+        if (!placed) {
+            childFrame = r;  // children are laid out in the object's first control
+            placed = true;
+        }
+        if (control->enabled()) visit(*control, r, scale);
+    }
+    for (const Transform* child : object.transform().children()) {
+        // A canvas inside another is a root of its own, walked in its own turn.
+        if (const auto* inner = child->gameObject().GetComponent<Canvas>(); inner && inner->enabled())
+            continue;
+        Walk(child->gameObject(), childFrame, scale, visit);
+    }
+}
+
+void AddText(const Label& label, const std::vector<TextSpan>& spans, const Rect& r, float scale,
+             Rgba linkColor, UiDrawList& out) {
+    const float size = label.fontSize * scale;
+    LayoutText(spans, r, size, label.alignment, label.wrap, out.runs, out.layout);
+    for (const TextRun& run : out.runs) {
+        const Rgba c = run.link >= 0 ? linkColor : label.color;
+        out.items.push_back({UiDrawItem::Kind::Text, run.rect(), c, 0, size, run.text});
+        if (run.link >= 0) {
+            // An underline just below the glyphs' baseline area.
+            const float y = run.top - run.height * 0.92f;
+            out.items.push_back(
+                {UiDrawItem::Kind::Line, {run.x, y, run.width, 0}, c, 0, std::max(1.0f, size / 16), {}});
+        }
+    }
+}
+
+}  // namespace
+
+void ForEachShownControl(const World& world, int width, int height, const Visit& visit) {
+    thread_local std::vector<const Canvas*> canvases;
+    EnabledCanvases(world, canvases);
+    const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    for (const Canvas* canvas : canvases) {
+        if (!canvas->gameObject().activeInHierarchy()) continue;
+        Walk(canvas->gameObject(), screen, canvas->ScaleFactor(width, height), visit);
+    }
+}
+
+void BuildUiDrawList(const World& world, int width, int height, UiDrawList& out) {
+    out.items.clear();
+    ForEachShownControl(world, width, height, [&](const Control& c, const Rect& r, float scale) {
+        if (const auto* panel = dynamic_cast<const Panel*>(&c)) {
+            if (panel->color.a > 0)
+                out.items.push_back(
+                    {UiDrawItem::Kind::Rect, r, panel->color, panel->cornerRadius * scale, 0, {}});
+        } else if (const auto* image = dynamic_cast<const Image*>(&c)) {
+            if (image->color.a > 0)
+                out.items.push_back(
+                    {UiDrawItem::Kind::Rect, r, image->color, image->cornerRadius * scale, 0, {}});
+        } else if (const auto* button = dynamic_cast<const Button*>(&c)) {
+            const Rgba color = !button->interactable              ? button->disabledColor
+                               : IsHeldDown(button->gameObject()) ? button->pressedColor
+                                                                  : button->color;
+            if (color.a > 0)
+                out.items.push_back({UiDrawItem::Kind::Rect, r, color, button->cornerRadius * scale, 0, {}});
+        } else if (const auto* rich = dynamic_cast<const RichLabel*>(&c)) {
+            AddText(*rich, rich->spans(), r, scale, rich->linkColor, out);
+        } else if (const auto* label = dynamic_cast<const Label*>(&c)) {
+            out.spans.assign(1, TextSpan{label->text, -1});
+            AddText(*label, out.spans, r, scale, label->color, out);
+        }
+    });
+}
+
+}  // namespace engine::ui
