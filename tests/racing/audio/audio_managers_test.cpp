@@ -127,7 +127,6 @@ TEST_F(MusicTest, WithNoRaceClipsNothingPlaysTheLengthIsZeroAndNoDrawIsTaken) {
     EXPECT_EQ(music_->GetClipLenght(), 0);
     EXPECT_EQ(source_->playingClip()->name, "menu") << "nothing happens: the menu tune plays on";
     EXPECT_FLOAT_EQ(source_->volume, 0.5f);
-    engine::Rng fresh(0);
     engine::random::InitState(99);
     const uint32_t expected = engine::random::Shared().NextU32();
     engine::random::InitState(99);

@@ -1,0 +1,131 @@
+#include "content/audio_content.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
+#include "engine/log/log.h"
+#include "racing/audio/game_sound_controller.h"
+#include "racing/audio/music_manager.h"
+#include "racing/audio/sound_manager.h"
+
+namespace content {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTag = "audio";
+constexpr float kShortestRace = 1.0f;  // seconds: a shorter piece would end the race before it is seen
+
+// Which file, as it was when read.
+struct ClipKey {
+    std::string path;
+    uintmax_t size;
+    fs::file_time_type::rep time;
+    friend auto operator<=>(const ClipKey&, const ClipKey&) = default;
+};
+
+// Clips loaded once per process: worlds come and go (tests make many), the files do not change. Used from
+// the main thread only, like all scene building.
+engine::ClipPtr CachedClip(const fs::path& path) {
+    static std::map<ClipKey, engine::ClipPtr> cache;
+    static uint64_t cacheBackend = 0;
+    // Clips hold their backend's data: another backend (a test's) starts the cache afresh.
+    if (engine::audio::Backend().serial() != cacheBackend) {
+        cache.clear();
+        cacheBackend = engine::audio::Backend().serial();
+    }
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    const auto time = ec ? fs::file_time_type{} : fs::last_write_time(path, ec);
+    const ClipKey key{path.lexically_normal().string(), ec ? 0 : size, time.time_since_epoch().count()};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    engine::ClipPtr clip = engine::audio::LoadClip(path);
+    if (clip) cache.emplace(key, clip);  // failures are not kept: each scene build warns about them again
+    return clip;
+}
+
+engine::ClipPtr BuiltIn(const fs::path& gameDataDir, const std::string& stem) {
+    return CachedClip(gameDataDir / "audio" / (stem + ".wav"));
+}
+
+bool IsMusicFile(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".ogg" || ext == ".mp3" || ext == ".flac" || ext == ".wav";
+}
+
+// The player's own race music, in file-name order so that a seed picks the same piece on every machine.
+std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
+    const fs::path folder = playerDataDir / "music";
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return {};
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && IsMusicFile(it->path())) files.push_back(it->path());
+    }
+    if (ec)
+        engine::log::Warning(kTag, "cannot list the music folder '" + folder.string() + "': " + ec.message());
+    std::sort(files.begin(), files.end());
+    std::vector<engine::ClipPtr> clips;
+    for (const fs::path& file : files) {
+        engine::ClipPtr clip = CachedClip(file);
+        if (!clip) continue;  // the backend has said why
+        if (clip->length < kShortestRace) {
+            engine::log::Warning(kTag, "'" + file.string() + "' is too short for race music (" +
+                                           std::to_string(clip->length) + " s); skipped");
+            continue;
+        }
+        clips.push_back(std::move(clip));
+    }
+    return clips;
+}
+
+}  // namespace
+
+void AddAudio(engine::World& world, const fs::path& gameDataDir, const fs::path& playerDataDir) {
+    const std::pair<Racing::SoundType, const char*> effects[] = {
+        {Racing::SoundType::Impact, "impact"},
+        {Racing::SoundType::Bonus1, "bonus1"},
+        {Racing::SoundType::Bonus2, "bonus2"},
+        {Racing::SoundType::ButtonClick, "button_click"},
+    };
+
+    engine::ClipPtr effectClips[std::size(effects)];
+    for (size_t i = 0; i < std::size(effects); ++i)
+        effectClips[i] = BuiltIn(gameDataDir, effects[i].second);
+
+    engine::GameObject& soundObject = world.CreateObject("SoundManager");
+    auto& sounds = soundObject.AddComponent<Racing::SoundManager>();
+    sounds.source = &soundObject.AddComponent<engine::AudioSource>();
+    for (size_t i = 0; i < std::size(effects); ++i)
+        if (effectClips[i]) sounds.soundInfos.push_back({effects[i].first, effectClips[i]});
+
+    engine::GameObject& musicObject = world.CreateObject("MusicManager");
+    auto& music = musicObject.AddComponent<Racing::MusicManager>();
+    music.source = &musicObject.AddComponent<engine::AudioSource>();
+    for (const char* stem : kRaceMusic)
+        if (engine::ClipPtr clip = BuiltIn(gameDataDir, stem)) music.clips.push_back(clip);
+    for (engine::ClipPtr& clip : PlayerMusic(playerDataDir))
+        music.clips.push_back(std::move(clip));
+    music.menuMusic = BuiltIn(gameDataDir, kMenuMusic);
+
+    engine::GameObject& namedObject = world.CreateObject("GameSoundController");
+    auto& named = namedObject.AddComponent<Racing::Utils::GameSoundController>();
+    named.oneShotSource = &namedObject.AddComponent<engine::AudioSource>();
+    for (int i = 0; i < 2; ++i) {
+        auto& looped = namedObject.AddComponent<engine::AudioSource>();
+        looped.loop = true;
+        named.loopedSources.push_back(&looped);
+    }
+    // The named sounds are the contact sounds under their file names, for controls and effects to play.
+    for (size_t i = 0; i < std::size(effects); ++i)
+        if (effectClips[i]) named.sounds.push_back({effects[i].second, effectClips[i]});
+}
+
+}  // namespace content
