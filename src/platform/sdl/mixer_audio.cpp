@@ -1,0 +1,222 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/audio/clip_probe.h"
+#include "engine/audio/wav_file.h"
+#include "engine/log/log.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr std::string_view kTag = "audio";
+constexpr int kFirstChannels = 32, kMostChannels = 256;
+
+bool OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+int ToMixerVolume(float volume) {
+    const float v = volume > 0 ? (volume < 1 ? volume : 1) : 0;
+    return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* why) {
+    if (!OpenDevice()) {
+        const std::string reason = SDL_GetError();
+        // The driver hint is read only while audio starts; it is taken back at once so that a later opening
+        // (or SDL_AUDIODRIVER) is not stuck with it.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const bool opened = OpenDevice();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!opened) {
+            if (why) *why = reason + "; the dummy driver: " + SDL_GetError();
+            return nullptr;
+        }
+        static bool said = false;
+        if (!said) {
+            engine::log::Warning(kTag, "no sound device (" + reason + "); the game plays silently");
+            said = true;
+        }
+    }
+    std::unique_ptr<MixerAudio> mixer(new MixerAudio());
+    Uint16 format = 0;
+    Mix_QuerySpec(&mixer->frequency_, &format, &mixer->channels_);
+    mixer->format_ = format;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    mixer->driver_ = driver ? driver : "?";
+    mixer->channelOwner_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    return mixer;
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [handle, d] : data_) {
+        if (d.chunk) Mix_FreeChunk(d.chunk);
+        if (d.music) Mix_FreeMusic(d.music);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+engine::ClipPtr MixerAudio::LoadClip(const std::filesystem::path& path) {
+    const engine::audio::ClipProbe probe = engine::audio::ProbeClipFile(path);
+    const bool timed = probe.status == engine::audio::ProbeStatus::Ok;
+    double length = timed ? probe.info.Length() : -1;
+    Data d;
+    if (length < 0 || length > kStreamAbove) {
+        d.music = Mix_LoadMUS(path.string().c_str());
+        if (!d.music) {
+            engine::log::Warning(kTag, "cannot read '" + path.string() + "': " +
+                                           (timed ? std::string(Mix_GetError()) : probe.why) + "; skipped");
+            return nullptr;
+        }
+        if (!timed) length = Mix_MusicDuration(d.music);
+        if (length < 0) {
+            engine::log::Warning(kTag, "'" + path.string() + "' has no length the mixer can tell; skipped");
+            Mix_FreeMusic(d.music);
+            return nullptr;
+        }
+        if (length <= kStreamAbove) {  // short after all (a format the header reader does not time)
+            Mix_FreeMusic(d.music);
+            d.music = nullptr;
+        }
+    }
+    if (!d.music) {
+        d.chunk = Mix_LoadWAV(path.string().c_str());
+        if (!d.chunk) {
+            engine::log::Warning(kTag,
+                                 "cannot read '" + path.string() + "': " + Mix_GetError() + "; skipped");
+            return nullptr;
+        }
+        if (!timed) {  // the decoded length, at the device's format
+            const double bytesPerFrame = channels_ * (SDL_AUDIO_BITSIZE(format_) / 8.0);
+            length = d.chunk->alen / (frequency_ * bytesPerFrame);
+        }
+    }
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = path.stem().string();
+    clip->path = path;
+    clip->length = static_cast<float>(length);
+    clip->frequency = timed ? probe.info.frequency : frequency_;
+    clip->channels = timed ? probe.info.channels : channels_;
+    clip->backend = serial();
+    clip->handle = ++nextHandle_;
+    data_[clip->handle] = d;
+    return clip;
+}
+
+const MixerAudio::Data* MixerAudio::DataFor(const engine::AudioClip& clip) {
+    if (clip.backend == serial()) {
+        auto it = data_.find(clip.handle);
+        return it == data_.end() ? nullptr : &it->second;
+    }
+    if (clip.samples.empty() || clip.frequency <= 0 || clip.channels <= 0) return nullptr;
+    // A clip made in memory: made into a chunk the first time it plays, and kept.
+    if (auto it = fromMemory_.find(clip.serial); it != fromMemory_.end()) return &data_[it->second];
+    const std::vector<uint8_t> wav = engine::audio::EncodeWav(clip.samples, clip.frequency, clip.channels);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+        engine::log::Warning(kTag, "cannot play the clip '" + clip.name + "': " + Mix_GetError());
+        return nullptr;
+    }
+    const uint64_t handle = ++nextHandle_;
+    fromMemory_[clip.serial] = handle;
+    return &(data_[handle] = Data{chunk, nullptr});
+}
+
+int MixerAudio::PlayChunk(Mix_Chunk* chunk, bool loop) {
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 && channelOwner_.size() < static_cast<size_t>(kMostChannels)) {
+        // Every channel busy: a few more, rather than a dropped sound.
+        const int count = Mix_AllocateChannels(static_cast<int>(channelOwner_.size()) * 2);
+        channelOwner_.resize(static_cast<size_t>(count), 0);
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    return channel;
+}
+
+bool MixerAudio::Start(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request) {
+    if (!voice || !request.clip) return false;
+    const Data* d = DataFor(*request.clip);
+    Voice v;
+    if (d && d->music) {
+        if (Mix_PlayMusic(d->music, request.loop ? -1 : 0) != 0) return false;
+        Mix_VolumeMusic(ToMixerVolume(request.volume));
+        v.music = true;
+        musicOwner_ = voice;  // the voice that had the stream, if any, has ended
+    } else if (d && d->chunk) {
+        v.channel = PlayChunk(d->chunk, request.loop);
+        if (v.channel < 0) return false;
+        Mix_Volume(v.channel, ToMixerVolume(request.volume));
+        channelOwner_[static_cast<size_t>(v.channel)] = voice;
+    }
+    // Without data (a clip of another backend, or a silent placeholder) the voice keeps time without sound.
+    voices_[voice] = v;
+    return true;
+}
+
+void MixerAudio::Stop(engine::audio::VoiceId voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    const Voice& v = it->second;
+    if (v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice) {
+        Mix_HaltChannel(v.channel);
+        channelOwner_[static_cast<size_t>(v.channel)] = 0;
+    }
+    if (v.music && musicOwner_ == voice) {
+        Mix_HaltMusic();
+        musicOwner_ = 0;
+    }
+    voices_.erase(it);
+}
+
+void MixerAudio::SetPaused(engine::audio::VoiceId voice, bool paused) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    Voice& v = it->second;
+    v.paused = paused;
+    if (v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice)
+        paused ? Mix_Pause(v.channel) : Mix_Resume(v.channel);
+    if (v.music && musicOwner_ == voice) paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+}
+
+void MixerAudio::SetVolume(engine::audio::VoiceId voice, float volume) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    const Voice& v = it->second;
+    if (v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice)
+        Mix_Volume(v.channel, ToMixerVolume(volume));
+    if (v.music && musicOwner_ == voice) Mix_VolumeMusic(ToMixerVolume(volume));
+}
+
+bool MixerAudio::IsActive(engine::audio::VoiceId voice) const {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return false;
+    const Voice& v = it->second;
+    if (v.channel >= 0)
+        return channelOwner_[static_cast<size_t>(v.channel)] == voice && (v.paused || Mix_Playing(v.channel));
+    if (v.music) return musicOwner_ == voice && (v.paused || Mix_PlayingMusic());
+    return true;
+}
+
+bool InstallMixerAudio() {
+    std::string why;
+    std::unique_ptr<MixerAudio> mixer = MixerAudio::Open(&why);
+    if (!mixer) {
+        engine::log::Warning(kTag, "cannot start audio (" + why + "); the game plays silently");
+        return false;
+    }
+    engine::log::Info(kTag, "SDL_mixer on the " + mixer->driver() + " driver at " +
+                                std::to_string(mixer->frequency()) + " Hz");
+    return engine::audio::SetBackend(std::move(mixer));
+}
+
+}  // namespace platform::sdl
