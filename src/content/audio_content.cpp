@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <system_error>
@@ -77,8 +78,10 @@ std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
         engine::ClipPtr clip = CachedClip(file);
         if (!clip) continue;  // the backend has said why
         if (clip->length < kShortestRace) {
-            engine::log::Warning(kTag, "'" + file.string() + "' is too short for race music (" +
-                                           std::to_string(clip->length) + " s); skipped");
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.2f s", static_cast<double>(clip->length));
+            engine::log::Warning(
+                kTag, "skipped '" + file.string() + "': too short for race music (" + seconds + ")");
             continue;
         }
         clips.push_back(std::move(clip));

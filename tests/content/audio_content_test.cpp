@@ -60,7 +60,7 @@ TEST_F(AudioContentTest, BuildsThePlayersWithTheBuiltInClipsAndThePlayersOwnMusi
     EXPECT_EQ(MusicManager::instance->menuMusic->name, "menu_theme");
     EXPECT_EQ(&MusicManager::instance->source->gameObject(), &MusicManager::instance->gameObject());
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "broken.mp3"));
-    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "jingle.wav' is too short for race music"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "jingle.wav': too short for race music"));
     EXPECT_FALSE(engine::log::Contains("cover.jpg"));
     EXPECT_FALSE(engine::log::Contains("more.ogg"));
 

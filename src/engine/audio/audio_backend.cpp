@@ -86,7 +86,7 @@ ClipPtr LoadTimedClip(const std::filesystem::path& path, uint64_t backendSerial)
     const ClipProbe probe = ProbeClipFile(path);
     if (probe.status == ProbeStatus::Unsupported) {
         log::Info(kTag,
-                  "'" + path.string() + "' has no length this build can read (" + probe.why + "); skipped");
+                  "skipped '" + path.string() + "': its length cannot be read here (" + probe.why + ")");
         return nullptr;
     }
     if (probe.status != ProbeStatus::Ok) {

@@ -80,7 +80,7 @@ engine::ClipPtr MixerAudio::LoadClip(const std::filesystem::path& path) {
         }
         if (!timed) length = Mix_MusicDuration(d.music);
         if (length < 0) {
-            engine::log::Warning(kTag, "'" + path.string() + "' has no length the mixer can tell; skipped");
+            engine::log::Warning(kTag, "skipped '" + path.string() + "': the mixer cannot tell its length");
             Mix_FreeMusic(d.music);
             return nullptr;
         }

@@ -33,8 +33,7 @@ TEST(SilentAudio, LoadsFilesWithTheirExactLengthsAndSkipsWhatItCannotTime) {
     flac[8 + 12] = 0x42;
     flac[8 + 13] = 0xf0;
     EXPECT_EQ(audio.LoadClip(testing_support::WriteBytes(dir / "live.flac", flac)), nullptr);
-    EXPECT_TRUE(
-        engine::log::Contains(engine::LogLevel::Info, "live.flac' has no length this build can read"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Info, "live.flac': its length cannot be read here"));
     EXPECT_FALSE(engine::log::Contains(engine::LogLevel::Warning, "live.flac"));
 }
 
