@@ -13,11 +13,14 @@
 
 #include "content/boot.h"
 #include "content/race_session.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/log/log.h"
 #include "engine/settings/data_folder.h"
 #include "engine/settings/settings_store.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/silent_audio.h"
 #ifdef RACING_HAS_WINDOW
+#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
 #endif
 
@@ -148,34 +151,48 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataFolder / "settings.db");
     engine::settings::Use(store.get());
 
-    engine::World world;
-    const std::unique_ptr<content::Content> content = content::Boot(world, content::DefaultGameDataDir());
-
-    int code = 0;
 #ifdef RACING_HAS_WINDOW
     std::string why;
-    if (!o.headless && !platform::sdl::DisplayAvailable(&why)) {
+    const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why);
+    if (!o.headless && !windowed)
         std::fprintf(stderr, "racing: no display (%s); running the headless race instead\n", why.c_str());
-    }
-    if (!o.headless && why.empty()) {
-        content::RaceSession session(world, *content, o.race);
-        platform::sdl::WindowOptions wo;
-        wo.width = o.width;
-        wo.height = o.height;
-        wo.screenshotPath = o.screenshot;
-        wo.frames = static_cast<int>(o.frames);
-        code = platform::sdl::RunWindow(world, wo, [&] {
-            // The demo loop: a race that ends is followed by the next one.
-            if (!session.AfterFrame()) session.Restart();
-            return true;
-        });
-    } else {
-        code = RunHeadless(world, *content, o);
-    }
 #else
+    const bool windowed = false;
     if (!o.headless) std::fprintf(stderr, "racing: built without a window; running the headless race\n");
-    code = RunHeadless(world, *content, o);
 #endif
+        // Audio first: the content loads its clips through the backend.
+#ifdef RACING_HAS_WINDOW
+    if (windowed) platform::sdl::InstallMixerAudio();
+#endif
+    if (!windowed) platform::headless::InstallSilentAudio();
+
+    int code = 0;
+    {
+        engine::World world;
+        const std::unique_ptr<content::Content> content =
+            content::Boot(world, content::DefaultGameDataDir(), dataFolder);
+#ifdef RACING_HAS_WINDOW
+        if (windowed) {
+            content::RaceSession session(world, *content, o.race);
+            platform::sdl::WindowOptions wo;
+            wo.width = o.width;
+            wo.height = o.height;
+            wo.screenshotPath = o.screenshot;
+            wo.frames = static_cast<int>(o.frames);
+            code = platform::sdl::RunWindow(world, wo, [&] {
+                // The demo loop: a race that ends is followed by the next one.
+                if (!session.AfterFrame()) session.Restart();
+                return true;
+            });
+        } else {
+            code = RunHeadless(world, *content, o);
+        }
+#else
+        code = RunHeadless(world, *content, o);
+#endif
+    }
+    engine::audio::ShutdownBackend();
+
     engine::settings::Use(nullptr);
     return code;
 }

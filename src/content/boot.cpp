@@ -9,7 +9,9 @@
 #include "content/car_templates.h"
 #include "content/scenes.h"
 #include "content/templates.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/ui/event_system.h"
 
 namespace content {
 namespace fs = std::filesystem;
@@ -72,9 +74,10 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
 }
 }  // namespace
 
-std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir) {
+std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir) {
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
+    content->playerDataDir = playerDataDir;
     content->tracks = FindTracks(dataDir);
     if (content->tracks.empty())
         engine::log::Error("Content", "no tracks found in " + (dataDir / "tracks").string());
@@ -87,6 +90,8 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir) {
     }
     content->carTemplates = MakeCarTemplates(world);
     content->roadObjects = MakeRoadObjectTemplates(world);
+    // Taps on the interface's controls are not taps on the road.
+    engine::Input::SetPointerOverUIQuery(&engine::ui::IsPointerOverUI);
     RegisterScenes(world, *content);
     return content;
 }

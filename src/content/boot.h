@@ -27,7 +27,8 @@ struct TrackEntry {
 };
 
 struct Content {
-    std::filesystem::path dataDir;
+    std::filesystem::path dataDir;        // the game's own data
+    std::filesystem::path playerDataDir;  // the player's folder: settings, and their own race music
     std::vector<TrackEntry> tracks;
     std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
     std::vector<engine::Ref<engine::GameObject>> carTemplates;
@@ -39,6 +40,8 @@ std::filesystem::path DefaultGameDataDir();
 
 // Loads the tracks of `dataDir`, makes the templates in `world` and registers the scenes. Level files are
 // read once per process and shared by later worlds. A refused level is logged with its file and fault.
-std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir);
+// `playerDataDir` may hold a "music" folder of the player's own race music.
+std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
+                              const std::filesystem::path& playerDataDir = {});
 
 }  // namespace content

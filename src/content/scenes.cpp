@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/audio_content.h"
 #include "content/camera_rig.h"
 #include "content/visuals/visuals.h"
 #include "racing/race/game.h"
@@ -18,6 +19,7 @@ void BuildGameScene(engine::World& world, const Content& content) {
     game.carViewPrefabs = content.carTemplates;
     // The camera first: the spawner finds the main camera when it is made.
     AddRaceCameraRig(world);
+    AddAudio(world, content.dataDir, content.playerDataDir);
     game.roadObjectsManager =
         AddRoadObjectsManager(world, content.roadObjects).GetComponent<Racing::RoadObjectsManager>();
     world.CreateObject("Input").AddComponent<Racing::TouchController>();
