@@ -7,6 +7,7 @@
 
 #include "engine/input/input.h"
 #include "racing/autoplay/autoplay_driver.h"
+#include "racing/road_objects/pool_manager.h"
 
 #include "engine/core/random.h"
 #include "engine/log/log.h"
@@ -33,6 +34,8 @@ std::string RaceSummary::ToJson() const {
     j["hearts"] = hearts;
     j["speed_pickups"] = speedPickups;
     j["nitros"] = nitros;
+    j["objects_placed"] = objectsPlaced;
+    j["pool_clones"] = poolClones;
     j["music_clip_length"] = musicClipLength;
     if (!error.empty()) j["error"] = error;
     return j.dump();
@@ -120,6 +123,10 @@ bool RaceSession::AfterFrame() {
             }
             // The main menu's visit stops any race first; then the start button restarts.
             game->OnStop();
+            if (const Racing::RoadObjectsManager* spawner = game->roadObjectsManager.get())
+                placedAtStart_ = spawner->ObjectsPlaced();
+            if (const Racing::Utils::PoolManager* pool = Racing::Utils::PoolManager::instance.get())
+                clonesAtStart_ = pool->ClonesMade();
             game->OnRestart();
             stage_ = Stage::WaitingForRace;
             framesInStage_ = 0;
@@ -182,6 +189,10 @@ void RaceSession::Finish(const Racing::Game& game) {
     summary_.hearts = s.hearts;
     summary_.speedPickups = s.speedPickups;
     summary_.nitros = s.nitros;
+    if (const Racing::RoadObjectsManager* spawner = game.roadObjectsManager.get())
+        summary_.objectsPlaced = spawner->ObjectsPlaced() - placedAtStart_;
+    if (const Racing::Utils::PoolManager* pool = Racing::Utils::PoolManager::instance.get())
+        summary_.poolClones = pool->ClonesMade() - clonesAtStart_;
     summary_.musicClipLength = s.musicClipLength;
     stage_ = Stage::Done;
 }

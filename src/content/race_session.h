@@ -42,6 +42,8 @@ struct RaceSummary {
     int roadPartSwitches = 0;
     int laneChanges = 0;
     int scores = 0, lifes = 0, bonuses = 0, obstacles = 0, hearts = 0, speedPickups = 0, nitros = 0;
+    long objectsPlaced = 0;     // road objects put on the road in the race
+    long poolClones = 0;        // clones the pool made for the race (its first fill included)
     float musicClipLength = 0;  // 0 when no music decided the race length
     std::string error;
     // One line of JSON; the field names are stable for scripts.
@@ -71,6 +73,7 @@ class RaceSession {
     long framesInStage_ = 0;
     long raceFrames_ = 0;
     size_t nextTap_ = 0;
+    long placedAtStart_ = 0, clonesAtStart_ = 0;
     RaceSummary summary_;
 };
 

@@ -52,6 +52,7 @@ void PoolManager::InitCustomConfig(PoolConfig config) {
 
 engine::GameObject& PoolManager::InitObject(PoolConfig& config) {
     engine::GameObject& clone = gameObject().world().Instantiate(*config.Prefab);
+    ++clonesMade_;
     clone.transform().SetPosition(engine::Vec3(0));
     clone.transform().SetParent(config.Wrapper() ? &config.Wrapper()->transform() : &transform(), true);
     clone.SetActive(false);

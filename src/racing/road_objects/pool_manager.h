@@ -101,6 +101,8 @@ class PoolManager : public engine::ComponentOf<PoolManager> {
     const PoolFillRequest* FillRequestOf(const std::string& poolName) const;
     size_t ItemsInUseCount() const { return itemsInUse.size(); }
     size_t PoolCount() const { return storage.size(); }
+    // Clones this pool has made in its life (filling and growing its pools).
+    long ClonesMade() const { return clonesMade_; }
 
     void Awake() override { instance = SelfRef(); }
 
@@ -115,6 +117,7 @@ class PoolManager : public engine::ComponentOf<PoolManager> {
     int CompleteRequest(PoolFillRequest request);
 
     std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> storage;
+    long clonesMade_ = 0;
     // The value is the pool's name, pointing at its key in `storage` (stable while the pool exists).
     std::unordered_map<ObjectKey, const std::string*> itemsInUse;
     std::unordered_map<std::string, PoolConfig> poolConfigsByName;

@@ -159,6 +159,7 @@ void RoadObjectsManager::GenerateBonus() {
     const Checkpoint& point = *spot.point;
     t.SetPosition(point.position + engine::kUp * upObjectsShift);
     pointsByObjects.push_back({spot.point, obj.ref()});
+    ++objectsPlaced_;
 
     // Face back along the lane, toward the oncoming car, tilted with the road.
     const Checkpoint& previous =
@@ -178,6 +179,7 @@ void RoadObjectsManager::GenerateObstacle() {
 
     engine::GameObject& obj = Pool().GetFromPool(*prefab);
     pointsByObjects.push_back({point, obj.ref()});
+    ++objectsPlaced_;
     engine::Transform& t = obj.transform();
     t.SetPosition(point->position + engine::kUp * upObjectsShift);
     // The forward axis stands along the road normal.

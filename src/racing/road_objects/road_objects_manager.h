@@ -59,6 +59,8 @@ class RoadObjectsManager : public engine::ComponentOf<RoadObjectsManager> {
 
     // Read-only views, for the autoplay driver and tests.
     const std::vector<Placed>& PointsByObjects() const { return pointsByObjects; }
+    // Objects placed on the road in this spawner's life.
+    long ObjectsPlaced() const { return objectsPlaced_; }
     // The three raw lanes of the race (0 left, 1 centre, 2 right); empty before Init.
     const std::vector<const Lane*>& Checkpoints() const { return checkpoints; }
     int CurrCheckpoint() const { return currCheckpoint; }
@@ -91,6 +93,7 @@ class RoadObjectsManager : public engine::ComponentOf<RoadObjectsManager> {
     int maxObjectsCount = 50;  // nothing is placed while more are on the road; the obstacle pool's size
 
     std::vector<Placed> pointsByObjects;
+    long objectsPlaced_ = 0;
     std::vector<const Lane*> checkpoints;  // the level's raw lanes, shared by reference
     engine::Ref<LevelInfo> currentLevel;
     int currCheckpoint = 0;
