@@ -8,6 +8,7 @@
 
 #include "racing/race/touch_controller.h"
 #include "racing/road_objects/road_fixture.h"
+#include "support/race_fixture.h"
 
 namespace {
 using engine::GameObject;
@@ -176,5 +177,40 @@ TEST_F(AutoplayTest, NoTapsWhileNoRaceRuns) {
     Frames(60);
     EXPECT_TRUE(taps().empty()) << "a spawner between races shows no road";
 }
+
+}  // namespace
+
+// On the shipped tracks, with the real race, spawner and taps, over 40 s with the same seed.
+namespace {
+
+class AutoplayRaceTest : public testing_support::RaceTest, public testing::WithParamInterface<int> {
+  protected:
+    // Races `seconds` on `track`, with or without the driver; returns the race's counters.
+    Racing::Game::Stats Race(int track, bool autoplay, float seconds) {
+        engine::random::InitState(77);
+        if (autoplay) {
+            auto& driver = world().CreateObject("Autoplay").AddComponent<Racing::AutoplayDriver>();
+            driver.game = &game();
+            driver.roadObjects = game().roadObjectsManager;
+        }
+        StartRace(track);
+        RunFor(seconds);
+        return game().stats();
+    }
+};
+
+TEST_P(AutoplayRaceTest, TheDriverHitsFewerObstaclesAndTakesMorePickUps) {
+    const Racing::Game::Stats alone = Race(GetParam(), false, 40);
+    game().OnStop();
+    Frames(2);
+    const Racing::Game::Stats driven = Race(GetParam(), true, 40);
+    // Some walls of obstacles across all three lanes cannot be dodged, so a few hits remain.
+    EXPECT_GT(driven.laneChanges, 0) << "its taps reach the race";
+    EXPECT_LT(driven.obstacles, alone.obstacles)
+        << "alone " << alone.obstacles << ", driven " << driven.obstacles;
+    EXPECT_GT(driven.bonuses, alone.bonuses) << "alone " << alone.bonuses << ", driven " << driven.bonuses;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, AutoplayRaceTest, testing::Values(0, 1, 2));
 
 }  // namespace
