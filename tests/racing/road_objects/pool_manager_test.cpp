@@ -222,6 +222,20 @@ TEST_F(PoolTest, GivingBackWhatThePoolNeverHandedOut) {
     EXPECT_EQ(Idle(), 1u);
 }
 
+TEST_F(PoolTest, AnIdleCloneDestroyedBehindThePoolsBackIsNeverHandedOut) {
+    pool().InitPoolingPrefab(coin(), 2);
+    const engine::Ref<GameObject> last = pool().IdleClones("Coin")->back();
+    world().Destroy(last.get());
+    Frames(1);
+    GameObject& taken = pool().GetFromPool(coin());
+    EXPECT_NE(taken.id(), last.id());
+    EXPECT_TRUE(taken.activeSelf());
+    EXPECT_EQ(Idle(), 0u);
+    GameObject& grown = pool().GetFromPool(coin());
+    EXPECT_NE(&grown, &taken) << "the pool grows as for any empty take";
+    EXPECT_EQ(InUse(), 2);
+}
+
 TEST_F(PoolTest, TheComponentOverloadsWorkOnTheTemplatesObject) {
     Marker& template_ = *coin().GetComponent<Marker>();
     Marker* taken = pool().GetFromPool(template_, Vec3(1, 2, 3), engine::Identity());

@@ -296,6 +296,22 @@ TEST_F(SpawnerTest, TheBehindTestUsesTheCheckpointNotTheFloatingObject) {
     EXPECT_EQ(Placed(), 0u);
 }
 
+TEST_F(SpawnerTest, AMainCameraMadeAfterTheSpawnerServesTheSweep) {
+    StartOn(300);
+    Access::GenerateObstacle(spawner());
+    world().Destroy(&cameraTransform().gameObject());
+    Frames(1);
+    spawner().UpdateInfo(1);
+    EXPECT_EQ(Placed(), 1u) << "without a camera nothing counts as behind";
+
+    engine::GameObject& later = world().CreateObject("Later Camera");
+    later.SetTag(engine::Camera::kMainCameraTag);
+    later.AddComponent<engine::Camera>();
+    later.transform().SetPosition(Vec3(0, 2, 10000));
+    spawner().UpdateInfo(2);
+    EXPECT_EQ(Placed(), 0u);
+}
+
 TEST_F(SpawnerTest, UpdateInfoSweepsOnlyWhenTheCheckpointChanges) {
     StartOn(300);
     Access::GenerateObstacle(spawner());
