@@ -34,7 +34,7 @@ Bytes Prefix(Bytes b, size_t n) {
     return b;
 }
 
-struct WavSpec {
+struct WavLayout {
     int format = 1, channels = 1, rate = 22050, blockAlign = 2;
     uint32_t dataBytes = 441;  // what the header claims
     uint32_t dataPresent = 0;  // bytes that follow (0: as claimed)
@@ -43,7 +43,7 @@ struct WavSpec {
     bool extensible = false;
 };
 
-Bytes Wav(const WavSpec& w) {
+Bytes Wav(const WavLayout& w) {
     Bytes b;
     Put(b, "RIFF");
     PutLe(b, 0, 4);  // the RIFF size is not read
