@@ -201,6 +201,24 @@ TEST_F(WorldLifecycle, AnErrorInAStepEndsThatStepOnlyAndIsLogged) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.Update"), 2) << "other components go on";
 }
 
+TEST_F(WorldLifecycle, AnErrorWhileASceneLoadsIsLoggedAndTheFrameGoesOn) {
+    struct Thrower {
+        void On(engine::Scene, engine::LoadSceneMode) { throw std::runtime_error("pool exhausted"); }
+    } thrower;
+    engine::SceneManager::sceneLoaded.Join<&Thrower::On>(&thrower);
+    engine::SceneManager::RegisterScene(3, "Broken", [](engine::World&, engine::SceneHandle) {
+        throw std::runtime_error("no such template");
+    });
+    GameObject& o = world().CreateObject("o");
+    o.AddComponent<Recorder>();
+    engine::SceneManager::LoadSceneAsync(3, engine::LoadSceneMode::Additive);
+    Frames(1);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "no such template"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "pool exhausted"));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.Update"), 1) << "the frame went on";
+    engine::SceneManager::sceneLoaded.Leave<&Thrower::On>(&thrower);
+}
+
 TEST_F(WorldLifecycle, ScenesLoadAFrameLaterAdditivelyOrInPlace) {
     std::vector<std::pair<std::string, engine::LoadSceneMode>> loaded;
     struct Listener {

@@ -1,5 +1,7 @@
 #include "content/visuals/visuals.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,6 +33,7 @@ engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Trans
 void AddPiece(engine::World& world, engine::GameObject& part, const char* name, engine::Mesh mesh,
               const engine::MaterialPtr& material) {
     if (mesh.indices.empty()) return;
+    if (getenv((std::string("NO_") + name).c_str())) return;
     engine::GameObject& o =
         part.IsTemplate() ? world.CreateTemplate(name) : world.CreateObject(name, part.scene());
     o.transform().SetParent(&part.transform(), false);
@@ -42,6 +45,14 @@ engine::Rgba Darker(engine::Rgba c, float k) {
 }
 
 }  // namespace
+
+int RoadPieceOverlap(const Racing::LevelData& data) {
+    if (data.roadParts.size() < 2) return 0;
+    const int wanted = (std::max(data.roadChangeOffsetId, 0) / 2 + 3) * data.interpSteps;
+    // Never more than half a part's average length: a piece must not reach over the one before it.
+    const int cap = static_cast<int>(data.checkpointsCenterSmooth.size() / data.roadParts.size() / 2);
+    return std::min(wanted, cap);
+}
 
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
                            const TrackLook& look) {
@@ -64,7 +75,8 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
                                  data.name + ": road part '" + part.name + "' has no object to draw on");
             continue;
         }
-        const RoadPieceMeshes piece = BuildRoadPiece(data, part.smoothBegin, part.smoothEnd);
+        const RoadPieceMeshes piece =
+            BuildRoadPiece(data, part.smoothBegin - RoadPieceOverlap(data), part.smoothEnd);
         const engine::Transform& t = object->transform();
         AddPiece(world, *object, "Asphalt", IntoObjectSpace(piece.asphalt, t, levelRoot.transform()),
                  asphalt);

@@ -19,6 +19,12 @@ inline constexpr float kGroundHeight = -45;
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the
 // order of data.roadParts) its piece of road: asphalt, lane markings and kerbs along the smooth lanes.
+// Smooth points by which each road piece reaches back over the end of the piece before it. A part is
+// switched off a little before the car has left it (half the level's switching lead) and the camera looks
+// back over the car, so without this the road under and behind the car would vanish at each switch. The
+// shared stretch is the very same geometry, so it draws without flicker.
+int RoadPieceOverlap(const Racing::LevelData& data);
+
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
                            const TrackLook& look);
 

@@ -385,6 +385,18 @@ void World::RunHook(Component& c, void (Component::*hook)(), const char* hookNam
     }
 }
 
+template <class F>
+void World::Guarded(const std::string& what, F&& f) {
+    // Like a component's hook: an error ends this piece of work, is logged, and the frame goes on.
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::Error("Engine", what + ": " + e.what());
+    } catch (...) {
+        log::Error("Engine", what + ": unknown error");
+    }
+}
+
 void World::RunStarts() {
     startWork_.swap(startQueue_);
     for (Component* c : startWork_) {
@@ -501,7 +513,7 @@ void World::ProcessSceneRequests() {
         s.loaded.push_back(scene);
         const SceneHandle previousActive = s.active;
         s.active = scene.handle;
-        entry.builder(*this, scene.handle);
+        Guarded("building scene '" + entry.name + "'", [&] { entry.builder(*this, scene.handle); });
         if (r.mode == LoadSceneMode::Additive) {
             const bool stillThere = std::any_of(s.loaded.begin(), s.loaded.end(),
                                                 [&](const Scene& sc) { return sc.handle == previousActive; });
@@ -509,7 +521,8 @@ void World::ProcessSceneRequests() {
         }
         r.op->isDone = true;
         r.op->progress = 1;
-        SceneManager::sceneLoaded.Raise(scene, r.mode);
+        Guarded("the loaded notification of '" + entry.name + "'",
+                [&] { SceneManager::sceneLoaded.Raise(scene, r.mode); });
     }
 }
 

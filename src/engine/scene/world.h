@@ -103,6 +103,8 @@ class World {
     void CallDisable(Component& c);
     void RunStarts();
     void RunHook(Component& c, void (Component::*hook)(), const char* hookName);
+    template <class F>
+    void Guarded(const std::string& what, F&& f);
     void RunSystems(Phase phase);
     void ProcessSceneRequests();
     void ProcessDestruction();

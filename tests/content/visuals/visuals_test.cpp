@@ -96,9 +96,12 @@ TEST_F(Visuals, EveryRoadPartGetsItsPiecesAndTogetherTheyCoverTheLoopOnce) {
                                      m.positions[m.indices[2]] - m.positions[m.indices[0]]);
         EXPECT_GT(face.y, 0) << part.name();
     }
-    EXPECT_EQ(spans, static_cast<size_t>(kPoints));
-    // The wrapped part "C" runs from index 50 over the end to index 4: 18 spans.
-    EXPECT_EQ(Piece(*parts[2], "Asphalt")->mesh->triangleCount(), 36u);
+    // Each piece also reaches back over the end of the one before it.
+    const int overlap = content::visuals::RoadPieceOverlap(*data);
+    EXPECT_GT(overlap, 0);
+    EXPECT_EQ(spans, static_cast<size_t>(kPoints) + parts.size() * static_cast<size_t>(overlap));
+    // The wrapped part "C" runs from index 50 over the end to index 4: 18 spans, and the overlap.
+    EXPECT_EQ(Piece(*parts[2], "Asphalt")->mesh->triangleCount(), 2u * (18 + overlap));
 }
 
 TEST_F(Visuals, PiecesShowWhereTheyWereMadeWhereverTheirPartStands) {
@@ -108,7 +111,8 @@ TEST_F(Visuals, PiecesShowWhereTheyWereMadeWhereverTheirPartStands) {
     content::visuals::DecorateLevelTemplate(root, *data, {});
     engine::GameObject& part = *root.GetComponent<Racing::LevelInfo>()->mainRoad[0];
     const engine::Mesh& m = *Piece(part, "Asphalt")->mesh;
-    const auto [left, right] = content::visuals::RoadEdges(*data, 4);
+    const auto [left, right] = content::visuals::RoadEdges(
+        *data, (4 - content::visuals::RoadPieceOverlap(*data) + kPoints) % kPoints);
     EXPECT_NEAR(glm::distance(m.positions[0] + Vec3(5, 0, 0), left), 0, 1e-3f);
     EXPECT_NEAR(glm::distance(m.positions[1] + Vec3(5, 0, 0), right), 0, 1e-3f);
 }
