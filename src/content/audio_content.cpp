@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -27,7 +28,9 @@ struct ClipKey {
     std::string path;
     uintmax_t size;
     fs::file_time_type::rep time;
-    friend auto operator<=>(const ClipKey&, const ClipKey&) = default;
+    friend bool operator<(const ClipKey& a, const ClipKey& b) {
+        return std::tie(a.path, a.size, a.time) < std::tie(b.path, b.size, b.time);
+    }
 };
 
 // Clips loaded once per process: worlds come and go (tests make many), the files do not change. Used from

@@ -15,9 +15,10 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int fr
     clip->name = std::move(name);
     clip->frequency = frequency > 0 ? frequency : 0;
     clip->channels = channels > 0 ? channels : 0;
-    if (clip->frequency > 0 && clip->channels > 0)
-        clip->length =
-            static_cast<float>(static_cast<double>(samples.size() / clip->channels) / clip->frequency);
+    if (clip->frequency > 0 && clip->channels > 0) {
+        const size_t frames = samples.size() / static_cast<size_t>(clip->channels);  // whole frames only
+        clip->length = static_cast<float>(static_cast<double>(frames) / clip->frequency);
+    }
     clip->samples = std::move(samples);
     return clip;
 }

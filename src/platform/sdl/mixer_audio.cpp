@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
+
 #include "engine/audio/clip_probe.h"
 #include "engine/audio/wav_file.h"
 #include "engine/log/log.h"
@@ -22,7 +24,7 @@ bool OpenDevice() {
 
 int ToMixerVolume(float volume) {
     const float v = volume > 0 ? (volume < 1 ? volume : 1) : 0;
-    return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
 }  // namespace
