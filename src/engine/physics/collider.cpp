@@ -34,6 +34,13 @@ float SphereRadius(const Collider& c) {
     return c.radius * std::max({s.x, s.y, s.z});
 }
 
+// A sphere round the whole volume, for a cheap first test.
+float BoundingRadius(const Collider& c) {
+    const Vec3 s = glm::abs(c.transform().lossyScale());
+    if (c.shape == Collider::Shape::Sphere) return c.radius * std::max({s.x, s.y, s.z});
+    return glm::length(0.5f * c.size * s);
+}
+
 bool SphereBox(Vec3 p, float r, const Obb& b) {
     const Vec3 d = p - b.centre;
     Vec3 closest = b.centre;
@@ -115,11 +122,16 @@ void TriggerSystem::RunPhase(Phase) {
     entered_.clear();
     for (Collider* body : bodies_) {
         if (!body->isActiveAndEnabled()) continue;
+        const Vec3 bodyCentre = body->transform().TransformPoint(body->center);
+        const float bodyRadius = BoundingRadius(*body);
         for (Collider* other : colliders_) {
             if (other == body || !other->isActiveAndEnabled() || other->gameObject().IsDoomed()) continue;
-            if (&other->transform() == &body->transform() || other->transform().IsChildOf(&body->transform()))
-                continue;
             if (other->isBody && other < body) continue;  // a pair of bodies is tested once
+            // Most road objects are far away: their bounding spheres settle it before the exact test.
+            const Vec3 d = other->transform().TransformPoint(other->center) - bodyCentre;
+            const float reach = bodyRadius + BoundingRadius(*other);
+            if (glm::dot(d, d) > reach * reach) continue;
+            if (other->transform().IsChildOf(&body->transform())) continue;
             if (!body->Overlaps(*other)) continue;
             auto it = std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& k) {
                 return k.body.get() == body && k.other.get() == other;
