@@ -12,7 +12,10 @@
 #include "engine/log/log.h"
 #include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
+#include "platform/headless/silent_audio.h"
+#include "racing/autoplay/autoplay_driver.h"
 #include "racing/race/game.h"
+#include "racing/road_objects/pool_manager.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ struct RaceRig {
 
     explicit RaceRig(int track) {
         engine::log::SetEcho(false);
+        platform::headless::InstallSilentAudio();
         engine::settings::Use(store.get());
         store->SetInt("CurrentLevelIndex", track);
         world = std::make_unique<engine::World>();
@@ -32,6 +36,11 @@ struct RaceRig {
         engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
         Step();
         game = world->FindObjectOfType<Racing::Game>();
+        // The autoplay driver keeps races long, as a player would, so most frames are mid-race frames.
+        world->CreateObject("Autoplay").AddConfigured<Racing::AutoplayDriver>([&](Racing::AutoplayDriver& d) {
+            d.game = game;
+            d.roadObjects = game->roadObjectsManager;
+        });
         Restart();
         for (int i = 0; i < 240; ++i)
             Step();
@@ -51,6 +60,8 @@ struct RaceRig {
     }
 };
 
+constexpr float kWarmUpSeconds = 20;
+
 void Percentiles(benchmark::State& state, std::vector<double>& ns) {
     if (ns.empty()) return;
     std::sort(ns.begin(), ns.end());
@@ -66,7 +77,7 @@ void BM_RaceFrame(benchmark::State& state) {
     bool right = true;
     std::vector<double> ns;
     ns.reserve(1 << 20);
-    long allocs = 0, frames = 0;
+    long allocs = 0, frames = 0, growthFrames = 0;
     for (auto _ : state) {
         if (!rig.game->isStarted) {
             state.PauseTiming();
@@ -76,6 +87,7 @@ void BM_RaceFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const long before = bench_support::allocations.load();
+        const long clonesBefore = Racing::Utils::PoolManager::instance->ClonesMade();
         const auto t0 = std::chrono::steady_clock::now();
         if (changeEvery && frames % changeEvery == 0) {
             // Alternate so the car never sits against an outer lane.
@@ -85,8 +97,12 @@ void BM_RaceFrame(benchmark::State& state) {
         }
         rig.Step();
         const auto t1 = std::chrono::steady_clock::now();
-        // The frame that ends a race stores the result (a settings write); it is not a running frame.
-        if (rig.game->isStarted) {
+        // Counted once a race is warmed up (its pools have grown to what the road asks of them); the frame
+        // that ends a race stores the result (a settings write) and is not a running frame.
+        // A frame in which the pool grows (a clone it never held) is counted apart: that is new memory.
+        const bool grew = Racing::Utils::PoolManager::instance->ClonesMade() != clonesBefore;
+        growthFrames += grew;
+        if (rig.game->isStarted && rig.game->gameTime > kWarmUpSeconds && !grew) {
             allocs += bench_support::allocations.load() - before;
             ++frames;
         }
@@ -95,6 +111,7 @@ void BM_RaceFrame(benchmark::State& state) {
     }
     Percentiles(state, ns);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+    state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
 }
 BENCHMARK(BM_RaceFrame)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 30})->Iterations(200000);
 

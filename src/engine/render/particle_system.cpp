@@ -14,6 +14,11 @@ namespace {
 constexpr int kParticleLimit = 10000;
 }
 
+void ParticleSystem::Awake() {
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 1, kParticleLimit)));
+    if (playOnAwake) Play();
+}
+
 void ParticleSystem::Play() {
     if (emitting_) return;
     if (!playing_) {

@@ -54,9 +54,8 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
     // Advances by `dt` seconds of scaled time; Update calls it with the frame time.
     void Simulate(float dt);
 
-    void Awake() override {
-        if (playOnAwake) Play();
-    }
+    // The particle buffer is made here, when the effect is made or cloned, so playing it allocates nothing.
+    void Awake() override;
     void Update() override;
     void OnEnable() override { EnabledList<ParticleSystem>::Add(this); }
     void OnDisable() override { EnabledList<ParticleSystem>::Remove(this); }

@@ -21,6 +21,8 @@ class Transform {
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    // Room for `count` children, so that parenting that many later allocates nothing.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     // Finds a direct child by name; nullptr when there is none.
     Transform* Find(std::string_view name) const;
 

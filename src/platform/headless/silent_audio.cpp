@@ -16,14 +16,26 @@ bool SilentAudio::Start(engine::audio::VoiceId voice, const engine::audio::PlayR
     if (!voice || !request.clip) return false;
     PlayedSound sound{request.clip->name, request.source, request.oneShot,
                       request.loop,       request.volume, false};
+    // The record and the voices reuse their memory, so a contact sound allocates nothing mid-race.
+    if (played_.capacity() < kMaxRecord) played_.reserve(kMaxRecord);
     if (played_.size() >= kMaxRecord) played_.erase(played_.begin(), played_.begin() + kMaxRecord / 2);
     played_.push_back(sound);
-    live_[voice] = std::move(sound);
+    if (auto it = live_.find(voice); it != live_.end()) {
+        it->second = std::move(sound);
+    } else if (!spare_.empty()) {
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = voice;
+        node.mapped() = std::move(sound);
+        live_.insert(std::move(node));
+    } else {
+        live_.emplace(voice, std::move(sound));
+    }
     return true;
 }
 
 void SilentAudio::Stop(engine::audio::VoiceId voice) {
-    live_.erase(voice);
+    if (auto it = live_.find(voice); it != live_.end()) spare_.push_back(live_.extract(it));
 }
 
 void SilentAudio::SetPaused(engine::audio::VoiceId voice, bool paused) {

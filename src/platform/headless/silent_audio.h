@@ -42,6 +42,7 @@ class SilentAudio final : public engine::audio::AudioBackend {
 
   private:
     std::map<engine::audio::VoiceId, PlayedSound> live_;  // ordered by id, so by start
+    std::vector<decltype(live_)::node_type> spare_;       // nodes of stopped voices, for the next ones
     std::vector<PlayedSound> played_;
 };
 

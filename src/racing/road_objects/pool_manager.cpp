@@ -1,6 +1,7 @@
 #include "racing/road_objects/pool_manager.h"
 
 #include "engine/log/log.h"
+#include "racing/effects/object_state_listener.h"
 
 namespace Racing::Utils {
 
@@ -54,8 +55,15 @@ engine::GameObject& PoolManager::InitObject(PoolConfig& config) {
     engine::GameObject& clone = gameObject().world().Instantiate(*config.Prefab);
     ++clonesMade_;
     clone.transform().SetPosition(engine::Vec3(0));
-    clone.transform().SetParent(config.Wrapper() ? &config.Wrapper()->transform() : &transform(), true);
+    engine::Transform& parking = config.Wrapper() ? config.Wrapper()->transform() : transform();
+    parking.ReserveChildren(static_cast<size_t>(parking.childCount() + config.ItemsInUse()) + 1);
+    clone.transform().SetParent(&parking, true);
     clone.SetActive(false);
+    // Everything a clone will need in use is made now, with the clone, so that taking it and giving it back
+    // allocate nothing later: its entry in the map of handed-out clones, and its state listener.
+    itemsInUse.insert_or_assign(KeyOf(clone), nullptr);
+    spareInUseNodes_.push_back(itemsInUse.extract(KeyOf(clone)));
+    ObjectStateExtensions::GetStateListener(clone);
     return clone;
 }
 
@@ -79,7 +87,11 @@ engine::GameObject& PoolManager::GetFromPoolNotInitable(const std::string& poolN
     // Idle clones are the pool's own; one destroyed behind its back is dropped rather than handed out.
     while (!idle.empty() && !idle.back())
         idle.pop_back();
-    if (idle.empty()) CompleteRequest({&idle, &config, 1});
+    if (idle.empty()) {
+        CompleteRequest({&idle, &config, 1});
+        // The pool grows: make room for every clone it now has, so giving them all back later stays free.
+        idle.reserve(idle.size() + static_cast<size_t>(config.ItemsInUse()) + 1);
+    }
     if (idle.empty()) NoSuchPool(poolName);
 
     engine::GameObject& obj = *idle.back();
@@ -97,8 +109,18 @@ engine::GameObject& PoolManager::GetFromPoolNotInitable(const std::string& poolN
     }
     idle.pop_back();
 
-    if (idle.empty() && !fillRequests.contains(poolName))
-        fillRequests.emplace(poolName, PoolFillRequest{&idle, &config, kRequestFillCount});
+    if (idle.empty() && !fillRequests.contains(poolName)) {
+        const PoolFillRequest request{&idle, &config, kRequestFillCount};
+        if (!spareRequestNodes_.empty()) {
+            auto node = std::move(spareRequestNodes_.back());
+            spareRequestNodes_.pop_back();
+            node.key() = poolName;
+            node.mapped() = request;
+            fillRequests.insert(std::move(node));
+        } else {
+            fillRequests.emplace(poolName, request);
+        }
+    }
 
     config.SetItemsInUse(config.ItemsInUse() + 1);
     obj.SetActive(true);
@@ -148,7 +170,9 @@ void PoolManager::Clear() {
     // The nodes are kept for the next race's takes; the map holds nothing any more.
     while (!itemsInUse.empty())
         spareInUseNodes_.push_back(itemsInUse.extract(itemsInUse.begin()));
-    fillRequests.clear();
+    // The entries' memory is kept for the next race's requests.
+    while (!fillRequests.empty())
+        spareRequestNodes_.push_back(fillRequests.extract(fillRequests.begin()));
     for (auto& [name, idle] : storage)
         idle.clear();
     storage.clear();

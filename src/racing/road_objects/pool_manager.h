@@ -122,6 +122,7 @@ class PoolManager : public engine::ComponentOf<PoolManager> {
     std::unordered_map<ObjectKey, const std::string*> itemsInUse;
     std::unordered_map<std::string, PoolConfig> poolConfigsByName;
     std::unordered_map<std::string, PoolFillRequest> fillRequests;
+    std::vector<decltype(fillRequests)::node_type> spareRequestNodes_;
 
     // Nodes of `itemsInUse` kept from give-backs, so that the next take reuses one instead of allocating.
     std::vector<decltype(itemsInUse)::node_type> spareInUseNodes_;

@@ -77,6 +77,16 @@ void RoadObjectsManager::Init(LevelInfo& level) {
     };
     for (const auto& [prefab, count] : pools)
         if (engine::GameObject* p = prefab.get()) pool.InitPoolingPrefab(*p, count);
+    // Warm-up, so that placing and sweeping allocate nothing during the race: the level's root takes every
+    // object placed below it, and each clone gets the state listener the sweep asks for.
+    level.transform().ReserveChildren(level.transform().childCount() +
+                                      2 * static_cast<size_t>(maxObjectsCount) + 16);
+    for (const auto& [prefab, count] : pools) {
+        if (!prefab) continue;
+        if (const auto* idle = pool.IdleClones(prefab->name()))
+            for (const auto& clone : *idle)
+                if (engine::GameObject* c = clone.get()) Utils::ObjectStateExtensions::GetStateListener(*c);
+    }
 
     isInited = true;
     isStarted = false;
