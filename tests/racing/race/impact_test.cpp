@@ -109,3 +109,19 @@ TEST_F(Impacts, TheBoostDoublesTheMoversSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RaceTest, APoolErrorEndsTheSpawnersStepAndTheRaceGoesOn) {
+    StartRace();
+    // A spawner whose obstacle is a clone, not a template: every obstacle it asks the pool for is refused.
+    engine::GameObject& notATemplate = world().Instantiate(*content_->roadObjects.obstacle);
+    game().roadObjectsManager->obstaclePrefab = notATemplate.ref();
+    RunFor(6);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "RoadObjectsManager.Update"));
+    EXPECT_TRUE(game().isStarted) << "the race goes on";
+    EXPECT_GT(game().gameTime, 5.9f);
+    EXPECT_EQ(game().lifes, 3) << "no obstacle was placed";
+}
+
+}  // namespace
