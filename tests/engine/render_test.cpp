@@ -199,6 +199,50 @@ TEST_F(RenderData, QueueKeepsOnlyVisibleRenderersGroupsOpaqueByMeshAndSortsBlend
     EXPECT_EQ(q.culled, 1);
 }
 
+TEST_F(RenderData, QueueDrawsNearerMeshGroupsFirst) {
+    AddCamera("cam", {0, 0, 0});
+    auto paint = engine::MakeMaterial("Paint", {1, 1, 1, 1});
+    auto ground = engine::meshes::Share(engine::meshes::Plane(50, 50));
+    world()
+        .CreateObject("far ground")
+        .AddComponent<engine::MeshRenderer>(ground, paint)
+        .transform()
+        .SetPosition({0, -2, 60});
+    AddBox("near box", {0, 0, 8}, paint);
+    AddBox("far box", {0, 0, 90}, paint);
+    engine::RenderQueue q;
+    engine::BuildRenderQueue(world(), 1, q);
+    ASSERT_EQ(q.opaque.size(), 3u);
+    EXPECT_EQ(*q.opaque[0].mesh, box_) << "the group with the nearest item goes first, though found later";
+    EXPECT_EQ(*q.opaque[1].mesh, box_);
+    EXPECT_EQ(*q.opaque[2].mesh, ground);
+}
+
+TEST_F(RenderData, QueueLeavesOutWhatLiesWhollyBeyondTheFog) {
+    AddCamera("cam", {0, 0, 0});
+    auto& fog = world().CreateObject("settings").AddComponent<engine::RenderSettings>();
+    fog.fog = true;
+    fog.fogStartDistance = 10;
+    fog.fogEndDistance = 100;
+    auto paint = engine::MakeMaterial("Paint", {1, 1, 1, 1});
+    AddBox("inside the fog", {0, 0, 99}, paint);  // its near face is within the fog's end
+    AddBox("beyond the fog", {0, 0, 102}, paint);
+    auto ground = engine::meshes::Share(engine::meshes::Plane(1000, 1000));
+    world()
+        .CreateObject("ground")
+        .AddComponent<engine::MeshRenderer>(ground, paint)
+        .transform()
+        .SetPosition({0, -2, 400});
+    engine::RenderQueue q;
+    engine::BuildRenderQueue(world(), 1, q);
+    ASSERT_EQ(q.opaque.size(), 2u)
+        << "a big ground reaching under the camera stays, though its centre is far";
+    EXPECT_EQ(q.culled, 1);
+    fog.fog = false;
+    engine::BuildRenderQueue(world(), 1, q);
+    EXPECT_EQ(q.opaque.size(), 3u);
+}
+
 TEST_F(RenderData, QueueDrawsNothingWithoutAMainCameraAndSeesParentsScale) {
     engine::RenderQueue q;
     AddBox("box", {0, 0, 10}, engine::MakeMaterial("m", {}));

@@ -1,5 +1,6 @@
 #include "content/visuals/road_meshes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/mesh_builders.h"
@@ -69,8 +70,11 @@ RoadPieceMeshes BuildRoadPiece(const Racing::LevelData& d, int begin, int end, c
         frames.push_back(FrameAt(d, begin + k));
 
     std::vector<RibbonSection> asphalt, vergeLeft, vergeRight;
-    for (const Frame& f : frames) {
+    const int vergeStep = std::max(1, look.vergeStep);
+    for (int k = 0; k <= spans; ++k) {
+        const Frame& f = frames[static_cast<size_t>(k)];
         asphalt.push_back({f.leftEdge, f.rightEdge, f.normal});
+        if (k % vergeStep != 0 && k != spans) continue;
         const Vec3 kerbLeft = f.leftEdge - f.toRight * look.kerbWidth;
         const Vec3 kerbRight = f.rightEdge + f.toRight * look.kerbWidth;
         const Vec3 drop = f.normal * look.vergeDrop;

@@ -17,6 +17,10 @@ struct RoadLook {
     float kerbLift = 0.05f;
     float vergeWidth = 30;  // outward from the kerb
     float vergeDrop = 3;    // how far the verge's outer edge lies below the road
+    int vergeStep = 2;  // smooth points per verge section: the verge is wide and plain, so it can be coarser
+    // Road parts are cut into pieces of at most this many smooth spans, so that what is out of view is left
+    // out piece by piece rather than a whole part at a time.
+    int chunkSpans = 60;
     engine::Rgba kerbRed{0.78f, 0.12f, 0.1f, 1};
     engine::Rgba kerbWhite{0.95f, 0.95f, 0.93f, 1};
 };

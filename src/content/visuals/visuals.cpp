@@ -1,7 +1,6 @@
 #include "content/visuals/visuals.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,7 +32,6 @@ engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Trans
 void AddPiece(engine::World& world, engine::GameObject& part, const char* name, engine::Mesh mesh,
               const engine::MaterialPtr& material) {
     if (mesh.indices.empty()) return;
-    if (getenv((std::string("NO_") + name).c_str())) return;
     engine::GameObject& o =
         part.IsTemplate() ? world.CreateTemplate(name) : world.CreateObject(name, part.scene());
     o.transform().SetParent(&part.transform(), false);
@@ -62,6 +60,7 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
     const auto markings = engine::MakeMaterial("RoadMarkings", {0.95f, 0.95f, 0.9f, 1});
     const auto kerb = engine::MakeMaterial("Kerb", {1, 1, 1, 1});
     const auto verge = engine::MakeMaterial("Verge", Darker(look.ground, 0.92f));
+    const RoadLook road;
     for (size_t k = 0; k < data.roadParts.size(); ++k) {
         const Racing::RoadPartData& part = data.roadParts[k];
         engine::GameObject* object = nullptr;
@@ -75,15 +74,25 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
                                  data.name + ": road part '" + part.name + "' has no object to draw on");
             continue;
         }
-        const RoadPieceMeshes piece =
-            BuildRoadPiece(data, part.smoothBegin - RoadPieceOverlap(data), part.smoothEnd);
+        const int n = static_cast<int>(data.checkpointsCenterSmooth.size());
+        if (n < 2) continue;
         const engine::Transform& t = object->transform();
-        AddPiece(world, *object, "Asphalt", IntoObjectSpace(piece.asphalt, t, levelRoot.transform()),
-                 asphalt);
-        AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(piece.markings, t, levelRoot.transform()),
-                 markings);
-        AddPiece(world, *object, "Kerbs", IntoObjectSpace(piece.kerbs, t, levelRoot.transform()), kerb);
-        AddPiece(world, *object, "Verges", IntoObjectSpace(piece.verges, t, levelRoot.transform()), verge);
+        // The part's stretch, reaching back by the overlap, cut into pieces of about equal length.
+        const int begin = ((part.smoothBegin - RoadPieceOverlap(data)) % n + n) % n;
+        const int end = (part.smoothEnd % n + n) % n;
+        const int spans = end > begin ? end - begin : end - begin + n;
+        const int chunk = std::max(1, road.chunkSpans);
+        const int pieces = (spans + chunk - 1) / chunk;
+        for (int c = 0; c < pieces; ++c) {
+            const int from = begin + spans * c / pieces;
+            const int to = begin + spans * (c + 1) / pieces;
+            const RoadPieceMeshes piece = BuildRoadPiece(data, from, to, road);
+            const engine::Transform& root = levelRoot.transform();
+            AddPiece(world, *object, "Asphalt", IntoObjectSpace(piece.asphalt, t, root), asphalt);
+            AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(piece.markings, t, root), markings);
+            AddPiece(world, *object, "Kerbs", IntoObjectSpace(piece.kerbs, t, root), kerb);
+            AddPiece(world, *object, "Verges", IntoObjectSpace(piece.verges, t, root), verge);
+        }
     }
 }
 

@@ -18,7 +18,9 @@ namespace content::visuals {
 inline constexpr float kGroundHeight = -45;
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the
-// order of data.roadParts) its piece of road: asphalt, lane markings and kerbs along the smooth lanes.
+// order of data.roadParts) its stretch of road: children "Asphalt", "RoadMarkings", "Kerbs" and "Verges"
+// along the smooth lanes, repeated for each piece of at most RoadLook::chunkSpans smooth spans (so that the
+// renderer can leave out, piece by piece, what the camera does not see).
 // Smooth points by which each road piece reaches back over the end of the piece before it. A part is
 // switched off a little before the car has left it (half the level's switching lead) and the camera looks
 // back over the car, so without this the road under and behind the car would vanish at each switch. The

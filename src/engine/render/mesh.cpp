@@ -8,11 +8,15 @@ namespace engine {
 
 Bounds Mesh::bounds() const {
     if (positions.empty()) return {};
+    if (boundsOf_ == positions.data() && boundsCount_ == positions.size()) return boundsCache_;
     Bounds b{positions.front(), positions.front()};
     for (const Vec3& p : positions) {
         b.min = glm::min(b.min, p);
         b.max = glm::max(b.max, p);
     }
+    boundsCache_ = b;
+    boundsOf_ = positions.data();
+    boundsCount_ = positions.size();
     return b;
 }
 

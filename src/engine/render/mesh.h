@@ -30,11 +30,18 @@ struct Mesh {
 
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }
-    // The box around every position; all zero for an empty mesh.
+    // The box around every position; all zero for an empty mesh. Kept after the first call until the
+    // positions move to other storage or change in number (a shared mesh never changes, so renderers ask
+    // every frame).
     Bounds bounds() const;
     // True when the arrays agree: normals (and colours, if any) per position, whole triangles, indices in
     // range.
     bool IsValid() const;
+
+  private:
+    mutable Bounds boundsCache_;
+    mutable const Vec3* boundsOf_ = nullptr;
+    mutable size_t boundsCount_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;

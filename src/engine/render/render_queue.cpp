@@ -53,6 +53,15 @@ bool Visible(const RenderView& v, const glm::mat4& model, const Bounds& b, float
     return true;
 }
 
+// From `eye` to the nearest point of the box that `model` makes of `b` (0 inside it).
+float NearestDistance(Vec3 eye, const glm::mat4& model, const Bounds& b) {
+    const Vec3 centre = Vec3(model * glm::vec4(b.centre(), 1.0f));
+    const Vec3 half = (b.max - b.min) * 0.5f;
+    const glm::mat3 m(model);
+    const Vec3 extent = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+    return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0)));
+}
+
 // The group of `mesh` in this frame: a small open-addressing table of pointers, reused between frames.
 uint32_t GroupOf(RenderQueue& q, const Mesh* mesh, uint32_t& groups) {
     const size_t mask = q.groupTable.size() - 1;
@@ -84,20 +93,27 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
     for (const MeshRenderer* r : EnabledList<MeshRenderer>::All()) {
         if (!EnabledList<MeshRenderer>::InWorld(r, world) || !r->mesh || r->mesh->indices.empty()) continue;
         const glm::mat4 model = LocalToWorld(r->transform());
+        const Bounds bounds = r->mesh->bounds();
         float depth = 0;
-        if (!Visible(out.view, model, r->mesh->bounds(), depth)) {
+        if (!Visible(out.view, model, bounds, depth)) {
+            ++out.culled;
+            continue;
+        }
+        const float nearest = NearestDistance(out.view.position, model, bounds);
+        // Wholly beyond the end of the fog a mesh would show in nothing but the fog's colour.
+        if (out.lighting.fog && nearest > out.lighting.fogEnd) {
             ++out.culled;
             continue;
         }
         for (const MaterialPtr& m : r->drawnMaterials()) {
-            RenderItem item{&r->mesh, model, m->color(), m->emission(), depth};
+            RenderItem item{&r->mesh, model, m->color(), m->emission(), depth, nearest};
             if (item.color.a <= 0) continue;
             (item.color.a < 1 ? out.blended : out.scratch).push_back(item);
         }
     }
 
-    // Group the opaque items by mesh with a counting sort: stable, so groups keep first-found order and so do
-    // the items within each.
+    // Group the opaque items by mesh, nearest group first (what is near hides what lies behind it, which then
+    // costs a depth test instead of shading), ties in first-found order; items keep their order in a group.
     size_t tableSize = 16;
     while (tableSize < out.scratch.size() * 2)
         tableSize *= 2;
@@ -106,6 +122,21 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
     uint32_t groups = 0;
     for (size_t i = 0; i < out.scratch.size(); ++i)
         out.groupOf[i] = GroupOf(out, out.scratch[i].mesh->get(), groups);
+    out.groupNear.assign(groups, kMaxFloat);
+    for (size_t i = 0; i < out.scratch.size(); ++i)
+        out.groupNear[out.groupOf[i]] = std::min(out.groupNear[out.groupOf[i]], out.scratch[i].nearest);
+    out.groupRank.resize(groups);
+    for (uint32_t g = 0; g < groups; ++g)
+        out.groupRank[g] = g;
+    std::sort(out.groupRank.begin(), out.groupRank.end(), [&](uint32_t a, uint32_t b) {
+        return out.groupNear[a] != out.groupNear[b] ? out.groupNear[a] < out.groupNear[b] : a < b;
+    });
+    // groupRank now lists groups in drawing order; turn it into each group's place in that order.
+    out.groupStart.resize(groups);
+    for (uint32_t r = 0; r < groups; ++r)
+        out.groupStart[out.groupRank[r]] = r;
+    for (uint32_t& g : out.groupOf)
+        g = out.groupStart[g];
     out.groupStart.assign(groups + 1, 0);
     for (uint32_t g : out.groupOf)
         ++out.groupStart[g + 1];
@@ -115,8 +146,16 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
     for (size_t i = 0; i < out.scratch.size(); ++i)
         out.opaque[out.groupStart[out.groupOf[i]]++] = out.scratch[i];
 
-    std::stable_sort(out.blended.begin(), out.blended.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return a.depth > b.depth; });
+    // Farthest first, ties in found order. An insertion sort: stable without the scratch buffer that
+    // std::stable_sort allocates, and quick on the few blended items a frame, which hardly move between
+    // frames.
+    for (size_t i = 1; i < out.blended.size(); ++i) {
+        const RenderItem item = out.blended[i];
+        size_t j = i;
+        for (; j > 0 && out.blended[j - 1].depth < item.depth; --j)
+            out.blended[j] = out.blended[j - 1];
+        out.blended[j] = item;
+    }
 
     for (const ParticleSystem* p : EnabledList<ParticleSystem>::All())
         if (EnabledList<ParticleSystem>::InWorld(p, world) && p->particleCount() > 0)

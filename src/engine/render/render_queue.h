@@ -31,22 +31,25 @@ struct RenderView {
 struct RenderItem {
     const MeshPtr* mesh = nullptr;  // the renderer's mesh handle, valid until the frame's end
     glm::mat4 model{1};
-    Rgba color;       // "_Color" of the material drawn
-    Rgba emission;    // "_EmissionColor", alpha 1
-    float depth = 0;  // distance along the view axis, world units
+    Rgba color;         // "_Color" of the material drawn
+    Rgba emission;      // "_EmissionColor", alpha 1
+    float depth = 0;    // of the mesh's centre along the view axis, world units (blended order)
+    float nearest = 0;  // from the camera to the nearest point of the mesh's box in the world (opaque order)
 };
 
 struct RenderQueue {
     RenderView view;
     Lighting lighting;
-    // Opaque items, those sharing a mesh next to each other (groups in the order their first renderer was
-    // found, so the order is the same run after run), for instanced drawing.
+    // Opaque items, those sharing a mesh next to each other for instanced drawing; groups nearest first (by
+    // the nearest point of their nearest item's box), ties in the order their first renderer was found, so
+    // the order is the same run after run.
     std::vector<RenderItem> opaque;
     // Blended items (colour alpha < 1), farthest first.
     std::vector<RenderItem> blended;
     // Particle systems with particles out.
     std::vector<const ParticleSystem*> particles;
-    // Renderers left out because they lie outside the view.
+    // Renderers left out because they lie outside the view, or wholly beyond the end of the fog (where they
+    // would show in nothing but the fog's colour).
     int culled = 0;
 
     // Scratch for grouping, kept between frames so that a frame allocates nothing once warm.
@@ -55,7 +58,8 @@ struct RenderQueue {
         uint32_t group = 0;
     };
     std::vector<Slot> groupTable;
-    std::vector<uint32_t> groupOf, groupStart;
+    std::vector<uint32_t> groupOf, groupStart, groupRank;
+    std::vector<float> groupNear;
     std::vector<RenderItem> scratch;
 };
 

@@ -99,7 +99,7 @@ void EnabledCanvases(const World& world, std::vector<const Canvas*>& out) {
     for (const Canvas* c : EnabledList<Canvas>::All())
         if (EnabledList<Canvas>::InWorld(c, world)) out.push_back(c);
     // By sorting order; ties keep a fixed order (component slots), the same run after run.
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->id().index < b->id().index;
     });

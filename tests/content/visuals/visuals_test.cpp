@@ -22,12 +22,12 @@ constexpr float kRadius = 100, kLane = 4;
 
 // A round track driven with increasing angle: heading +x at the top (z = R), so the driver's right (lane 0)
 // is toward the middle of the circle.
-std::shared_ptr<Racing::LevelData> RoundTrack() {
+std::shared_ptr<Racing::LevelData> RoundTrack(int points = kPoints) {
     auto d = std::make_shared<Racing::LevelData>();
     d->name = "round";
     d->laneWidth = kLane;
-    for (int i = 0; i < kPoints; ++i) {
-        const float a = 2 * 3.14159265f * static_cast<float>(i) / kPoints;
+    for (int i = 0; i < points; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(points);
         const Vec3 out(std::sin(a), 0, std::cos(a));
         d->checkpointsLeftSmooth.push_back({out * (kRadius - kLane), {0, 1, 0}});
         d->checkpointsCenterSmooth.push_back({out * kRadius, {0, 1, 0}});
@@ -50,9 +50,23 @@ class Visuals : public testing_support::WorldTest {
         }
         return root;
     }
+    // The first piece of that name on the part (the one at the part's start).
     static const engine::MeshRenderer* Piece(engine::GameObject& part, const char* name) {
         engine::Transform* t = part.transform().Find(name);
         return t ? t->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    }
+    // Triangles of every piece of that name on the part, and how many pieces there are.
+    static size_t Triangles(engine::GameObject& part, const char* name, int* pieces = nullptr) {
+        size_t triangles = 0;
+        int count = 0;
+        for (engine::Transform* child : part.transform().children()) {
+            if (child->gameObject().name() != name) continue;
+            const auto* r = child->gameObject().GetComponent<engine::MeshRenderer>();
+            if (r && r->mesh) triangles += r->mesh->triangleCount();
+            ++count;
+        }
+        if (pieces) *pieces = count;
+        return triangles;
     }
 };
 
@@ -89,7 +103,7 @@ TEST_F(Visuals, EveryRoadPartGetsItsPiecesAndTogetherTheyCoverTheLoopOnce) {
         const engine::MeshRenderer* asphalt = Piece(part, "Asphalt");
         EXPECT_EQ(asphalt->sharedMaterials().front()->color(), look.asphalt);
         EXPECT_EQ(asphalt->sharedMaterials().front()->name, "Asphalt");
-        spans += asphalt->mesh->triangleCount() / 2;
+        spans += Triangles(part, "Asphalt") / 2;
         // Asphalt faces up (the winding rule of engine meshes).
         const engine::Mesh& m = *asphalt->mesh;
         const Vec3 face = glm::cross(m.positions[m.indices[1]] - m.positions[m.indices[0]],
@@ -101,7 +115,26 @@ TEST_F(Visuals, EveryRoadPartGetsItsPiecesAndTogetherTheyCoverTheLoopOnce) {
     EXPECT_GT(overlap, 0);
     EXPECT_EQ(spans, static_cast<size_t>(kPoints) + parts.size() * static_cast<size_t>(overlap));
     // The wrapped part "C" runs from index 50 over the end to index 4: 18 spans, and the overlap.
-    EXPECT_EQ(Piece(*parts[2], "Asphalt")->mesh->triangleCount(), 2u * (18 + overlap));
+    EXPECT_EQ(Triangles(*parts[2], "Asphalt"), 2u * (18 + overlap));
+}
+
+TEST_F(Visuals, ALongPartIsCutIntoJoiningPiecesSoTheUnseenOnesCanBeLeftOut) {
+    const auto data = RoundTrack(250);
+    data->roadParts = {{"loop", 0, 0, 0}};  // one part round the whole loop: no overlap
+    engine::GameObject& root = LevelTemplate(*data);
+    content::visuals::DecorateLevelTemplate(root, *data, {});
+    engine::GameObject& part = *root.GetComponent<Racing::LevelInfo>()->mainRoad[0];
+    int pieces = 0;
+    EXPECT_EQ(Triangles(part, "Asphalt", &pieces), 500u);
+    EXPECT_EQ(pieces, 5);  // 250 spans in pieces of at most 60: five of 50
+    EXPECT_EQ(Triangles(part, "Verges", &pieces) > 0, true);
+    EXPECT_EQ(pieces, 5);
+    // Each piece ends on the section where the next begins.
+    const engine::Mesh& first =
+        *part.transform().GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>()->mesh;
+    const auto [left, right] = content::visuals::RoadEdges(*data, 50);
+    EXPECT_NEAR(glm::distance(first.positions[first.positions.size() - 2], left), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(first.positions.back(), right), 0, 1e-3f);
 }
 
 TEST_F(Visuals, PiecesShowWhereTheyWereMadeWhereverTheirPartStands) {

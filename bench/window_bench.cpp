@@ -1,0 +1,333 @@
+// The window backend on a race-like scene at 1280 x 720: a closed road of 3,000 smooth points drawn as
+// ribbons (asphalt, lane lines, kerbs, verges in six road parts), 50 road objects, the track's ground, light
+// and fog, an exhaust and the race display; the camera chases a mover round the road.
+//
+//   BM_RaceFrames          frame times (p50/p95/p99 ms, after 30 warm-up frames), draw calls and triangles a
+//                          frame, heap allocations a frame by our code (global operator new) once warm, and
+//                          CPU time a frame over all threads (the software rasteriser's included)
+//   BM_StartToFirstFrame   a fresh process of this program (started with --first-frame) from its start to
+//                          its first frame on screen, and that process's peak resident memory over 300 frames
+//
+// Run under a display with two rasteriser threads, as CI does:
+//   LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x720x24' build/bench/window_bench
+// Goals: p95 <= 12 ms, p99 <= 16.7 ms, <= 100 draw calls, first frame < 400 ms, peak RSS < 150 MB.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+
+#ifdef RACING_HAS_WINDOW
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/visuals/plain_follow_camera.h"
+#include "content/visuals/visuals.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_builders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/controls.h"
+#include "platform/sdl/window.h"
+#include "racing/track/level_data.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSmoothPoints = 3000;
+constexpr int kRoadParts = 6;
+constexpr float kLaneWidth = 4.5f;
+constexpr int kWarmUpFrames = 30;
+
+// A winding closed road: two sine waves on a big circle, rising and falling, with lanes on its level.
+std::shared_ptr<Racing::LevelData> WindingRoad() {
+    auto d = std::make_shared<Racing::LevelData>();
+    d->name = "bench";
+    d->laneWidth = kLaneWidth;
+    std::vector<engine::Vec3> centre(kSmoothPoints);
+    for (int i = 0; i < kSmoothPoints; ++i) {
+        const float t = 6.2831853f * static_cast<float>(i) / kSmoothPoints;
+        const float r = 2300 + 180 * std::sin(7 * t);
+        centre[static_cast<size_t>(i)] = {r * std::sin(t), 12 * std::sin(3 * t), r * std::cos(t)};
+    }
+    for (int i = 0; i < kSmoothPoints; ++i) {
+        const engine::Vec3 c = centre[static_cast<size_t>(i)];
+        const engine::Vec3 ahead = centre[static_cast<size_t>((i + 1) % kSmoothPoints)] - c;
+        const engine::Vec3 right = engine::Normalized(glm::cross(engine::kUp, ahead));
+        const engine::Vec3 up = engine::Normalized(glm::cross(ahead, right));
+        d->checkpointsLeftSmooth.push_back({c + right * kLaneWidth, up});  // lane 0: the driver's right
+        d->checkpointsCenterSmooth.push_back({c, up});
+        d->checkpointsRightSmooth.push_back({c - right * kLaneWidth, up});
+    }
+    const char* names[kRoadParts] = {"A", "B", "C", "D", "E", "F"};
+    for (int k = 0; k < kRoadParts; ++k)
+        d->roadParts.push_back(
+            {names[k], 0, k * kSmoothPoints / kRoadParts, (k + 1) * kSmoothPoints / kRoadParts});
+    return d;
+}
+
+// Moves the mover along the centre lane at race speed; the chase camera follows it.
+class Drive : public engine::ComponentOf<Drive> {
+  public:
+    std::shared_ptr<const Racing::LevelData> road;
+    float speed = 70;  // world units per second
+    void Update() override {
+        const auto& lane = road->checkpointsCenterSmooth;
+        travelled_ += speed * engine::Time::deltaTime();
+        while (true) {
+            const engine::Vec3 a = lane[static_cast<size_t>(at_)].position;
+            const engine::Vec3 b = lane[static_cast<size_t>((at_ + 1) % kSmoothPoints)].position;
+            const float step = glm::distance(a, b);
+            if (travelled_ < step) {
+                transform().SetPositionAndRotation(glm::mix(a, b, travelled_ / step),
+                                                   engine::LookRotation(b - a));
+                return;
+            }
+            travelled_ -= step;
+            at_ = (at_ + 1) % kSmoothPoints;
+        }
+    }
+
+  private:
+    int at_ = 0;
+    float travelled_ = 0;
+};
+
+struct RaceScene {
+    engine::ui::Label* timer = nullptr;
+};
+
+RaceScene BuildRaceScene(engine::World& world) {
+    const auto road = WindingRoad();
+    content::TrackLook look;
+    engine::GameObject& level = world.CreateObject("Level");
+    for (const auto& part : road->roadParts) {
+        engine::GameObject& o = world.CreateObject("RoadPart_" + part.name);
+        o.transform().SetParent(&level.transform(), false);
+    }
+    content::visuals::DecorateLevelTemplate(level, *road, look);
+    content::visuals::BuildTrackEnvironment(world, engine::SceneManager::GetActiveScene().handle, look);
+
+    // Fifty road objects on the lanes ahead, of three kinds that share their meshes and materials.
+    const engine::MeshPtr kinds[3] = {engine::meshes::Share(engine::meshes::Box({1.6f, 1.6f, 1.6f})),
+                                      engine::meshes::Share(engine::meshes::Cylinder(0.7f, 2, 16)),
+                                      engine::meshes::Share(engine::meshes::Sphere(0.8f, 16, 8))};
+    const engine::MaterialPtr paints[3] = {engine::MakeMaterial("Obstacle", {0.9f, 0.2f, 0.1f, 1}),
+                                           engine::MakeMaterial("Bonus", {1, 0.85f, 0.1f, 1}),
+                                           engine::MakeMaterial("Heart", {0.95f, 0.2f, 0.5f, 1})};
+    const Racing::Lane* lanes[3] = {&road->checkpointsLeftSmooth, &road->checkpointsCenterSmooth,
+                                    &road->checkpointsRightSmooth};
+    for (int i = 0; i < 50; ++i) {
+        const auto& cp = (*lanes[i % 3])[static_cast<size_t>(12 + i * 4)];
+        engine::GameObject& o = world.CreateObject("RoadObject");
+        o.transform().SetPosition(cp.position + cp.normal * 1.0f);
+        o.AddComponent<engine::MeshRenderer>(kinds[i % 3], paints[(i / 3) % 3]);
+    }
+
+    engine::GameObject& mover = world.CreateObject("CarMoverCenter");
+    mover.AddComponent<Drive>().road = road;
+    content::visuals::AddMoverMarker(mover, {0.2f, 0.6f, 1, 1});
+    engine::GameObject& exhaust = world.CreateObject("Exhaust");
+    exhaust.transform().SetParent(&mover.transform(), false);
+    exhaust.transform().SetLocalPosition({0, 0.4f, -1});
+    exhaust.transform().SetLocalRotation(engine::LookRotation({0, 0.3f, -1}));
+    auto& smoke = exhaust.AddComponent<engine::ParticleSystem>();
+    smoke.startColor = {0.8f, 0.8f, 0.85f, 0.6f};
+    smoke.emissionRate = 60;
+    content::visuals::AddRaceCamera(world, mover);
+
+    // The race display: countdown, lives, points, a nitro button, a pause button.
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<engine::ui::Canvas>();
+    auto control = [&](const char* name) -> engine::GameObject& {
+        engine::GameObject& o = world.CreateObject(name);
+        o.transform().SetParent(&canvas.transform(), false);
+        return o;
+    };
+    RaceScene scene;
+    scene.timer = &control("Timer").AddComponent<engine::ui::Label>();
+    scene.timer->PlaceAt({0.5f, 1}, {300, 60}, {0, -10});
+    scene.timer->fontSize = 48;
+    auto& lives = control("Lives").AddComponent<engine::ui::Label>();
+    lives.PlaceAt({0, 1}, {260, 50}, {20, -10});
+    lives.alignment = engine::ui::TextAlignment::MiddleLeft;
+    lives.text = "Lifes: 3";
+    auto& points = control("Points").AddComponent<engine::ui::Label>();
+    points.PlaceAt({1, 1}, {200, 50}, {-20, -10});
+    points.alignment = engine::ui::TextAlignment::MiddleRight;
+    points.text = "12";
+    control("Nitro").AddComponent<engine::ui::Button>().PlaceAt({1, 0}, {140, 140}, {-30, 30});
+    auto& pause = control("Pause").AddComponent<engine::ui::Button>();
+    pause.PlaceAt({0, 0}, {90, 90}, {30, 30});
+    pause.color = {1, 1, 1, 0.4f};
+    return scene;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto at = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(at, v.size() - 1)];
+}
+
+bool CanShow(benchmark::State& state) {
+    std::string why;
+    if (platform::sdl::DisplayAvailable(&why)) return true;
+    state.SkipWithError(("no display: " + why).c_str());
+    return false;
+}
+
+void BM_RaceFrames(benchmark::State& state) {
+    if (!CanShow(state)) return;
+    const int frames = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        engine::World world;
+        RaceScene scene = BuildRaceScene(world);
+        std::vector<double> ms;
+        ms.reserve(static_cast<size_t>(frames));
+        long drawCalls = 0, maxDrawCalls = 0, triangles = 0, allocationsWarm = 0;
+        int frame = 0;
+        auto last = std::chrono::steady_clock::now();
+        platform::sdl::WindowOptions o;
+        o.vsync = false;
+        o.frames =
+            frames + kWarmUpFrames;  // a fixed step: the camera takes the same path however fast it runs
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const int code = platform::sdl::RunWindow(world, o, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            ++frame;
+            if (frame > kWarmUpFrames) {
+                ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                const auto s = platform::sdl::LastFrameStats();
+                drawCalls += s.drawCalls;
+                maxDrawCalls = std::max<long>(maxDrawCalls, s.drawCalls);
+                triangles += s.triangles;
+            }
+            if (frame == kWarmUpFrames) allocationsWarm = bench_support::allocations.load();
+            scene.timer->text = frame % 120 < 60 ? "00:42" : "00:41";  // changes as the countdown does
+            last = std::chrono::steady_clock::now();
+            return frame < frames + kWarmUpFrames;
+        });
+        const long allocations = bench_support::allocations.load() - allocationsWarm;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        const double cpu = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) -
+                           seconds(before.ru_stime);
+        if (code != 0) {
+            state.SkipWithError("the window did not run");
+            return;
+        }
+        const auto n = static_cast<double>(ms.size());
+        state.counters["p50_ms"] = Percentile(ms, 0.50);
+        state.counters["p95_ms"] = Percentile(ms, 0.95);
+        state.counters["p99_ms"] = Percentile(ms, 0.99);
+        state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+        state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
+        state.counters["triangles"] = static_cast<double>(triangles) / n;
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+        // All threads, the rasteriser's included: steadier than wall time on a shared machine.
+        state.counters["cpu_ms_per_frame"] = cpu * 1000 / (n + kWarmUpFrames);
+    }
+}
+
+// The child's side of BM_StartToFirstFrame: build the scene, say "frame" on stdout at the first frame shown,
+// then keep running so that the parent sees its peak memory over a stretch of racing.
+int RunChild(int frames) {
+    engine::World world;
+    BuildRaceScene(world);
+    int frame = 0;
+    platform::sdl::WindowOptions o;
+    o.vsync = false;
+    o.frames = frames;
+    return platform::sdl::RunWindow(world, o, [&] {
+        if (++frame == 1) {
+            std::fputs("frame\n", stdout);
+            std::fflush(stdout);
+        }
+        return true;
+    });
+}
+
+std::string self;
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    if (!CanShow(state)) return;
+    double firstMs = 0, rssMb = 0;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        std::string a0 = self, a1 = "--first-frame", a2 = "300";
+        char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+        const auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        if (spawned != 0) {
+            close(pipeFds[0]);
+            state.SkipWithError("cannot start the child");
+            return;
+        }
+        char buffer[16] = {};
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        close(pipeFds[0]);
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        if (got <= 0 || std::strncmp(buffer, "frame", 5) != 0 || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the child showed no frame");
+            return;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.SetIterationTime(ms / 1000);
+        firstMs = std::max(firstMs, ms);
+        rssMb = std::max(rssMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
+    state.counters["first_frame_ms_max"] = firstMs;
+    state.counters["peak_rss_mb"] = rssMb;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RaceFrames)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    self = argv[0];
+    if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunChild(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#else
+// Built without the window backend: nothing to measure.
+int main() {
+    return 0;
+}
+#endif
