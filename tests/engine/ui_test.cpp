@@ -229,9 +229,10 @@ TEST_F(Ui, APressedButtonStaysSelectedUntilAPressElsewhereOrItHides) {
     Frames(1);
     EXPECT_TRUE(ui::IsPointerOverUI()) << "a selected control counts wherever the pointer is";
     Press(off);
+    EXPECT_TRUE(ui::IsPointerOverUI()) << "the press that ends a selection is still the interface's";
+    Release(off);
     EXPECT_EQ(ui::SelectedControl(), nullptr);
     EXPECT_FALSE(ui::IsPointerOverUI());
-    Release(off);
 
     Press(on);
     nitro.gameObject().SetActive(false);

@@ -31,6 +31,7 @@ class WorldEvents final : public FrameSystem {
     int canvases = 0;
     Ref<GameObject> pressed;
     Ref<Control> selected;
+    bool deselectNextFrame = false;
 };
 
 std::vector<std::unique_ptr<WorldEvents>>& All() {
@@ -77,12 +78,20 @@ GameObject* ClickTarget(Control* hit) {
 }
 
 void WorldEvents::Step() {
+    if (deselectNextFrame) selected.reset();
+    deselectNextFrame = false;
     if (Control* s = selected.get(); s && !s->IsVisible()) selected.reset();
     if (Input::GetMouseButtonDown()) {
         GameObject* target = ClickTarget(HitTest(world, Input::mousePosition()));
         pressed = target;
         Button* button = target ? target->GetComponent<Button>() : nullptr;
-        selected = button && button->interactable ? button : nullptr;
+        if (button && button->interactable) {
+            selected = button;
+        } else if (selected) {
+            // A press away from the selection ends it, but only from the next frame: while a control is
+            // selected the game ignores the pointer, this press included.
+            deselectNextFrame = true;
+        }
     }
     if (Input::GetMouseButtonUp()) {
         GameObject* was = pressed.get();

@@ -4,8 +4,9 @@
 // Once a frame, before any component's Update (with the trigger phase), the press and release of the primary
 // pointer (engine::Input) are matched against the controls of every enabled canvas: a press on a control
 // that meets the pointer remembers the nearest object at or above it that takes clicks and selects it if it
-// is an interactable button (a press anywhere else clears the selection); a release over that same object
-// clicks it. The canvases set this up by themselves; a world without one has no interface.
+// is an interactable button; a press anywhere else clears the selection from the next frame on (so that
+// press, too, counts as over the interface); a release over that same object clicks it. The canvases set this
+// up by themselves; a world without one has no interface.
 #include "engine/math/math.h"
 
 namespace engine {
