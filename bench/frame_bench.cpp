@@ -12,6 +12,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
+#include "frame_percentiles.h"
 #include "platform/headless/silent_audio.h"
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/race/game.h"
@@ -62,14 +63,6 @@ struct RaceRig {
 
 constexpr float kWarmUpSeconds = 20;
 
-void Percentiles(benchmark::State& state, std::vector<double>& ns) {
-    if (ns.empty()) return;
-    std::sort(ns.begin(), ns.end());
-    state.counters["median_us"] = ns[ns.size() / 2] / 1000.0;
-    state.counters["p99_us"] = ns[std::min(ns.size() - 1, ns.size() * 99 / 100)] / 1000.0;
-    state.counters["max_us"] = ns.back() / 1000.0;
-}
-
 // range(0): track; range(1): a lane change every this many frames (0: none).
 void BM_RaceFrame(benchmark::State& state) {
     RaceRig rig(static_cast<int>(state.range(0)));
@@ -109,7 +102,7 @@ void BM_RaceFrame(benchmark::State& state) {
         if (ns.size() < ns.capacity())
             ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     }
-    Percentiles(state, ns);
+    bench_support::ReportPercentiles(state, ns);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
     state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
 }

@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
+#include "frame_percentiles.h"
 #include "racing/effects/object_state_listener.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/road_objects/road_objects_manager.h"
@@ -108,14 +109,6 @@ struct RoadRig {
     }
 };
 
-void Percentiles(benchmark::State& state, std::vector<double>& ns) {
-    if (ns.empty()) return;
-    std::sort(ns.begin(), ns.end());
-    state.counters["median_us"] = ns[ns.size() / 2] / 1000.0;
-    state.counters["p99_us"] = ns[std::min(ns.size() - 1, ns.size() * 99 / 100)] / 1000.0;
-    state.counters["max_us"] = ns.back() / 1000.0;
-}
-
 void BM_RoadObjectsFrame(benchmark::State& state) {
     RoadRig rig(state.range(0) != 0);
     const size_t objectsBefore = rig.world->ObjectCount();
@@ -135,7 +128,7 @@ void BM_RoadObjectsFrame(benchmark::State& state) {
         if (ns.size() < ns.capacity())
             ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     }
-    Percentiles(state, ns);
+    bench_support::ReportPercentiles(state, ns);
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["objects_mean"] = frames ? static_cast<double>(onRoad) / static_cast<double>(frames) : 0;
