@@ -5,6 +5,8 @@
 //   BM_RaceFrames          frame times (p50/p95/p99 ms, after 30 warm-up frames), draw calls and triangles a
 //                          frame, heap allocations a frame by our code (global operator new) once warm, and
 //                          CPU time a frame over all threads (the software rasteriser's included)
+//   BM_ClearAndPresent     the same window with nothing to draw: this host's floor for any frame (clearing
+//                          and showing 1280 x 720 pixels), to read the figures above against
 //   BM_StartToFirstFrame   a fresh process of this program (started with --first-frame) from its start to
 //                          its first frame on screen, and that process's peak resident memory over 300 frames
 //
@@ -245,6 +247,31 @@ void BM_RaceFrames(benchmark::State& state) {
     }
 }
 
+void BM_ClearAndPresent(benchmark::State& state) {
+    if (!CanShow(state)) return;
+    for (auto _ : state) {
+        engine::World world;
+        engine::GameObject& camera = world.CreateObject("Main Camera");
+        camera.SetTag(engine::Camera::kMainCameraTag);
+        camera.AddComponent<engine::Camera>();
+        std::vector<double> ms;
+        int frame = 0;
+        auto last = std::chrono::steady_clock::now();
+        platform::sdl::WindowOptions o;
+        o.vsync = false;
+        o.frames = 300 + kWarmUpFrames;
+        platform::sdl::RunWindow(world, o, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (++frame > kWarmUpFrames)
+                ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            return true;
+        });
+        state.counters["p50_ms"] = Percentile(ms, 0.50);
+        state.counters["p95_ms"] = Percentile(ms, 0.95);
+    }
+}
+
 // The child's side of BM_StartToFirstFrame: build the scene, say "frame" on stdout at the first frame shown,
 // then keep running so that the parent sees its peak memory over a stretch of racing.
 int RunChild(int frames) {
@@ -314,6 +341,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RaceFrames)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndPresent)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
