@@ -74,6 +74,25 @@ TEST_F(WorldLifecycle, OneFrameRunsItsPhasesInTheWrittenOrder) {
     world().RemoveSystem(&systems);
 }
 
+TEST_F(WorldLifecycle, ASystemThatLeavesDuringItsPhaseDoesNotCostTheNextOneItsTurn) {
+    struct Leaver : engine::FrameSystem {
+        engine::World* world;
+        int runs = 0;
+        void RunPhase(engine::Phase) override {
+            ++runs;
+            world->RemoveSystem(this);
+        }
+    } leaver;
+    leaver.world = &world();
+    Systems after;
+    world().AddSystem(engine::Phase::Draw, &leaver);
+    world().AddSystem(engine::Phase::Draw, &after);
+    Frames(2);
+    EXPECT_EQ(leaver.runs, 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Draw"), 2);
+    world().RemoveSystem(&after);
+}
+
 TEST_F(WorldLifecycle, InactiveObjectsWaitForTheirStartAndSkipTheirSteps) {
     GameObject& parent = world().CreateObject("parent");
     GameObject& child = world().CreateObject("child");

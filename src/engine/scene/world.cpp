@@ -416,12 +416,19 @@ void World::AddSystem(Phase phase, FrameSystem* system) {
 }
 
 void World::RemoveSystem(FrameSystem* system) {
-    std::erase_if(systems_, [system](const SystemEntry& e) { return e.system == system; });
+    // Removal during a phase leaves a gap that the walk skips, so no other system misses its turn.
+    for (SystemEntry& e : systems_)
+        if (e.system == system) e.system = nullptr;
+    if (runningSystems_ == 0)
+        std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
 }
 
 void World::RunSystems(Phase phase) {
+    ++runningSystems_;
     for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == phase) systems_[i].system->RunPhase(phase);
+        if (systems_[i].system && systems_[i].phase == phase) systems_[i].system->RunPhase(phase);
+    if (--runningSystems_ == 0)
+        std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
 }
 
 void World::Frame(float unscaledDeltaTime) {

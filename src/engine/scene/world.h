@@ -147,6 +147,7 @@ class World {
     };
     std::vector<SystemEntry> systems_;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems_;
+    int runningSystems_ = 0;  // RunSystems nesting; removals wait for the walk to end
 
     TimeState time_;
     std::unique_ptr<SceneState> scenes_;
