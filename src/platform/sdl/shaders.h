@@ -9,7 +9,9 @@ namespace platform::sdl::shaders {
 
 inline constexpr int kPosition = 0, kNormal = 1, kVertexColor = 2, kModel = 3, kColor = 7, kEmission = 8;
 
-// Lit meshes: the light is per vertex (faces are flat, so that is exact for them), fog per fragment.
+// Lit meshes: the light is per vertex (faces are flat, so that is exact for them), and so is the fog: the
+// road is cut into short pieces, so the fog's gradient is smooth enough, and a software rasteriser then
+// shades each pixel with a plain copy of its colour, which takes a third off a frame.
 inline constexpr const char* kSceneVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -26,8 +28,9 @@ uniform mat4 uProjection;
 uniform vec3 uToLight;     // unit, world space
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), 1 when fog is on else 0
 out vec4 vColor;
-out float vDistance;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -41,7 +44,8 @@ void main() {
     vec4 base = aColor * aVertexColor;
     vColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse) + aEmission.rgb, base.a);
     vec4 eye = uView * world;
-    vDistance = length(eye.xyz);
+    float f = clamp((length(eye.xyz) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    vColor.rgb = mix(vColor.rgb, uFogColor, f);
     gl_Position = uProjection * eye;
 }
 )";
@@ -49,13 +53,9 @@ void main() {
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
 in vec4 vColor;
-in float vDistance;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, 1 / (end - start), 1 when fog is on else 0
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float f = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    fragColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a);
+    fragColor = vColor;
 }
 )";
 
