@@ -77,6 +77,7 @@ TEST(MeshBuilders, RibbonJoinsItsEndsOnlyWhenClosedAndNeedsTwoSections) {
 
 TEST(MeshBuilders, AppendKeepsWindingUnderAMirrorAndTintsWhatItAdds) {
     Mesh merged = engine::meshes::Box();
+    EXPECT_FALSE(merged.curved) << "a box has flat faces: one colour per triangle";
     const engine::Rgba red{1, 0, 0, 1};
     const glm::mat4 mirror = glm::scale(glm::translate(glm::mat4(1), Vec3(5, 0, 0)), Vec3(-1, 1, 1));
     engine::AppendMesh(merged, engine::meshes::Sphere(1, 6, 4), mirror, &red);
@@ -84,6 +85,9 @@ TEST(MeshBuilders, AppendKeepsWindingUnderAMirrorAndTintsWhatItAdds) {
     ASSERT_EQ(merged.colours.size(), merged.positions.size());
     EXPECT_EQ(merged.colours.front(), engine::Rgba{});  // the box had no colours: white
     EXPECT_EQ(merged.colours.back(), red);
+    EXPECT_TRUE(merged.curved) << "a curved part must keep its light blended in the merged mesh";
+    EXPECT_TRUE(engine::meshes::Cylinder().curved);
+    EXPECT_FALSE(engine::meshes::Ribbon(std::vector<engine::meshes::RibbonSection>(3)).curved);
 }
 
 class RenderData : public testing_support::WorldTest {

@@ -41,6 +41,7 @@ void AppendMesh(Mesh& into, const Mesh& part, const glm::mat4& transform, const 
     }
     // A transform that mirrors (negative determinant) would turn the faces inside out: swap two corners back.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
+    into.curved = into.curved || part.curved;
     for (size_t t = 0; t + 2 < part.indices.size(); t += 3) {
         into.indices.push_back(base + part.indices[t]);
         into.indices.push_back(base + part.indices[mirrored ? t + 2 : t + 1]);

@@ -27,6 +27,9 @@ struct Mesh {
     std::vector<Vec3> normals;      // unit length, one per position
     std::vector<Rgba> colours;      // empty, or one per position; multiplies the material colour
     std::vector<uint32_t> indices;  // triangles, three per face
+    // Curved: the normals differ across a face, so light is blended across each triangle. A mesh of flat
+    // faces (false) is drawn with one colour per triangle, which is cheaper to fill.
+    bool curved = false;
 
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }
@@ -47,7 +50,8 @@ struct Mesh {
 using MeshPtr = std::shared_ptr<const Mesh>;
 
 // Appends `part` to `into`, moved by `transform` (normals by its inverse transpose). When `tint` is given,
-// every appended vertex gets that colour (and vertices already in `into` without colours get white).
+// every appended vertex gets that colour (and vertices already in `into` without colours get white). A curved
+// part makes the whole mesh curved.
 void AppendMesh(Mesh& into, const Mesh& part, const glm::mat4& transform = glm::mat4(1.0f),
                 const Rgba* tint = nullptr);
 

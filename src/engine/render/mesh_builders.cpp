@@ -50,6 +50,7 @@ Mesh Box(Vec3 size) {
 Mesh Cylinder(float radius, float height, int segments) {
     segments = std::clamp(segments, 3, 256);
     Mesh m;
+    m.curved = true;  // the round side; the caps are flat but share the mesh
     const float y0 = -height * 0.5f, y1 = height * 0.5f;
     auto rim = [&](int i) {
         const float a =
@@ -84,6 +85,7 @@ Mesh Sphere(float radius, int segments, int rings) {
     segments = std::clamp(segments, 3, 256);
     rings = std::clamp(rings, 2, 256);
     Mesh m;
+    m.curved = true;
     for (int r = 0; r <= rings; ++r) {
         const float polar = glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {

@@ -8,9 +8,11 @@ namespace engine::meshes {
 
 // A box of `size` (full edge lengths) centred on the origin, with flat faces.
 Mesh Box(Vec3 size = Vec3(1));
-// A cylinder standing on the y axis, centred on the origin, with flat caps. segments is clamped to 3..256.
+// A cylinder standing on the y axis, centred on the origin, with flat caps and a smooth (curved) side.
+// segments is clamped to 3..256.
 Mesh Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
-// A sphere centred on the origin, smooth. segments (round the y axis) is clamped to 3..256, rings to 2..256.
+// A sphere centred on the origin, smooth (curved). segments (round the y axis) is clamped to 3..256, rings
+// to 2..256.
 Mesh Sphere(float radius = 0.5f, int segments = 24, int rings = 12);
 // A flat square of `size` in the x-z plane facing +y, centred on the origin.
 Mesh Plane(float sizeX, float sizeZ);

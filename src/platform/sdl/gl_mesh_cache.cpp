@@ -61,6 +61,7 @@ void MeshCache::Upload(const engine::Mesh& mesh, GpuMesh& gpu) {
             data.insert(data.end(), {c.r, c.g, c.b, c.a});
         }
     }
+    gpu.curved = mesh.curved;
     glGenVertexArrays(1, &gpu.vao);
     glBindVertexArray(gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);

@@ -14,6 +14,7 @@ namespace platform::sdl {
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;  // 0: nothing to draw (an empty or broken mesh)
+    bool curved = false;     // drawn with colour blended across each triangle (see engine::Mesh::curved)
     bool known = false;      // uploaded, or looked at and refused
     std::weak_ptr<const engine::Mesh> source;
 };

@@ -34,7 +34,8 @@ void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
 
 Renderer::~Renderer() {
     meshes_.Clear();
-    if (sceneProgram_) glDeleteProgram(sceneProgram_);
+    for (GLuint program : {flatProgram_.id, curvedProgram_.id})
+        if (program) glDeleteProgram(program);
     if (particleProgram_) glDeleteProgram(particleProgram_);
     GLuint buffers[] = {instanceBuffer_, quadBuffer_, particleBuffer_};
     for (GLuint b : buffers)
@@ -43,17 +44,11 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string* why) {
-    sceneProgram_ = BuildProgram("scene", shaders::kSceneVertex, shaders::kSceneFragment, why);
-    if (!sceneProgram_) return false;
+    if (!BuildSceneProgram(shaders::kFlatShading, flatProgram_, why) ||
+        !BuildSceneProgram(shaders::kSmoothShading, curvedProgram_, why))
+        return false;
     particleProgram_ = BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, why);
     if (!particleProgram_) return false;
-    uView_ = glGetUniformLocation(sceneProgram_, "uView");
-    uProjection_ = glGetUniformLocation(sceneProgram_, "uProjection");
-    uToLight_ = glGetUniformLocation(sceneProgram_, "uToLight");
-    uLightColor_ = glGetUniformLocation(sceneProgram_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(sceneProgram_, "uAmbient");
-    uFogColor_ = glGetUniformLocation(sceneProgram_, "uFogColor");
-    uFog_ = glGetUniformLocation(sceneProgram_, "uFog");
     pView_ = glGetUniformLocation(particleProgram_, "uView");
     pProjection_ = glGetUniformLocation(particleProgram_, "uProjection");
     pFogColor_ = glGetUniformLocation(particleProgram_, "uFogColor");
@@ -87,6 +82,33 @@ bool Renderer::Init(std::string* why) {
         return false;
     }
     return true;
+}
+
+bool Renderer::BuildSceneProgram(const char* shading, SceneProgram& out, std::string* why) {
+    out.id = BuildProgram("scene", std::string(shading) + shaders::kSceneVertex,
+                          std::string(shading) + shaders::kSceneFragment, why);
+    if (!out.id) return false;
+    out.view = glGetUniformLocation(out.id, "uView");
+    out.projection = glGetUniformLocation(out.id, "uProjection");
+    out.toLight = glGetUniformLocation(out.id, "uToLight");
+    out.lightColor = glGetUniformLocation(out.id, "uLightColor");
+    out.ambient = glGetUniformLocation(out.id, "uAmbient");
+    out.fogColor = glGetUniformLocation(out.id, "uFogColor");
+    out.fog = glGetUniformLocation(out.id, "uFog");
+    return true;
+}
+
+void Renderer::SetSceneUniforms(const SceneProgram& program, const glm::mat4& view,
+                                const glm::mat4& projection) {
+    const engine::Lighting& l = queue_.lighting;
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.view, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(program.projection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform3f(program.toLight, -l.direction.x, -l.direction.y, -l.direction.z);
+    glUniform3f(program.lightColor, l.color.r, l.color.g, l.color.b);
+    glUniform3f(program.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform3f(program.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    glUniform3f(program.fog, l.fogStart, 1.0f / (l.fogEnd - l.fogStart), l.fog ? 1.0f : 0.0f);
 }
 
 void Renderer::SetTarget(int width, int height) {
@@ -138,7 +160,10 @@ void Renderer::AddRuns(const std::vector<engine::RenderItem>& items, bool opaque
 
 void Renderer::DrawRuns(const std::vector<Run>& runs) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+    GLuint program = 0;
     for (const Run& run : runs) {
+        const GLuint wanted = run.mesh->curved ? curvedProgram_.id : flatProgram_.id;
+        if (wanted != program) glUseProgram(program = wanted);
         glBindVertexArray(run.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t base = static_cast<size_t>(run.first) * sizeof(Instance);
@@ -200,7 +225,6 @@ void Renderer::DrawFrame() {
         const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * v.worldToView;
         const glm::mat4 projection =
             glm::perspective(glm::radians(v.fieldOfView), v.aspect, v.nearClip, v.farClip);
-        const engine::Lighting& l = queue_.lighting;
 
         instances_.clear();
         opaqueRuns_.clear();
@@ -209,14 +233,8 @@ void Renderer::DrawFrame() {
         AddRuns(queue_.blended, /*opaque=*/false, blendedRuns_);
         UploadInstances();
 
-        glUseProgram(sceneProgram_);
-        glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
-        glUniformMatrix4fv(uProjection_, 1, GL_FALSE, glm::value_ptr(projection));
-        glUniform3f(uToLight_, -l.direction.x, -l.direction.y, -l.direction.z);
-        glUniform3f(uLightColor_, l.color.r, l.color.g, l.color.b);
-        glUniform3f(uAmbient_, l.ambient.r, l.ambient.g, l.ambient.b);
-        glUniform3f(uFogColor_, l.fogColor.r, l.fogColor.g, l.fogColor.b);
-        glUniform3f(uFog_, l.fogStart, 1.0f / (l.fogEnd - l.fogStart), l.fog ? 1.0f : 0.0f);
+        SetSceneUniforms(curvedProgram_, view, projection);
+        SetSceneUniforms(flatProgram_, view, projection);
         glVertexAttrib4f(shaders::kVertexColor, 1, 1, 1, 1);
 
         glEnable(GL_DEPTH_TEST);

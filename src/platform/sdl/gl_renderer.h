@@ -53,11 +53,19 @@ class Renderer final : public engine::FrameSystem {
         float color[4];
         float emission[4];
     };
+    // A lit-mesh program and where its uniforms are.
+    struct SceneProgram {
+        GLuint id = 0;
+        GLint view = -1, projection = -1, toLight = -1, lightColor = -1, ambient = -1, fogColor = -1,
+              fog = -1;
+    };
     struct Run {
         const GpuMesh* mesh;
         int first, count;
         bool mirrored;
     };
+    static bool BuildSceneProgram(const char* shading, SceneProgram& out, std::string* why);
+    void SetSceneUniforms(const SceneProgram& program, const glm::mat4& view, const glm::mat4& projection);
     void AddRuns(const std::vector<engine::RenderItem>& items, bool opaque, std::vector<Run>& runs);
     void DrawRuns(const std::vector<Run>& runs);
     void DrawParticles(const glm::mat4& view, const glm::mat4& projection);
@@ -73,9 +81,8 @@ class Renderer final : public engine::FrameSystem {
     std::vector<Instance> instances_;
     std::vector<Run> opaqueRuns_, blendedRuns_;
     std::vector<float> particleData_;
-    GLuint sceneProgram_ = 0, particleProgram_ = 0;
-    GLint uView_ = -1, uProjection_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-          uFog_ = -1;
+    SceneProgram flatProgram_, curvedProgram_;  // for meshes of flat faces, and for curved ones
+    GLuint particleProgram_ = 0;
     GLint pView_ = -1, pProjection_ = -1, pFogColor_ = -1, pFog_ = -1;
     GLuint instanceBuffer_ = 0;
     size_t instanceBytes_ = 0;

@@ -9,9 +9,12 @@ namespace platform::sdl::shaders {
 
 inline constexpr int kPosition = 0, kNormal = 1, kVertexColor = 2, kModel = 3, kColor = 7, kEmission = 8;
 
-// Lit meshes: the light is per vertex (faces are flat, so that is exact for them), and so is the fog: the
-// road is cut into short pieces, so the fog's gradient is smooth enough, and a software rasteriser then
-// shades each pixel with a plain copy of its colour, which takes a third off a frame.
+// Lit meshes: the light is per vertex, and so is the fog: the road is cut into short pieces, so the fog's
+// gradient is smooth enough, and a software rasteriser then shades each pixel with a plain copy of a colour.
+//
+// Both stages start after a line that defines SHADING: "flat" for meshes with flat faces, where each triangle
+// takes the colour of its last corner and nothing is interpolated across it (cheaper again for a software
+// rasteriser), and nothing for curved surfaces, whose colour is blended across each triangle.
 inline constexpr const char* kSceneVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -30,7 +33,7 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), 1 when fog is on else 0
-out vec4 vColor;
+SHADING out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -50,9 +53,13 @@ void main() {
 }
 )";
 
+// The line that defines SHADING for one of the two scene programs.
+inline constexpr const char* kFlatShading = "#define SHADING flat\n";
+inline constexpr const char* kSmoothShading = "#define SHADING\n";
+
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
-in vec4 vColor;
+SHADING in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = vColor;
