@@ -13,9 +13,24 @@
 // Run under a display with two rasteriser threads, as CI does:
 //   LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x720x24' build/bench/window_bench
 // Goals: p95 <= 12 ms, p99 <= 16.7 ms, <= 100 draw calls, first frame < 400 ms, peak RSS < 150 MB.
+//
+// Frame times on a shared machine swing with its load. For a figure that does not, count the instructions
+// of the measured race frames (rasteriser threads included) under callgrind; the warm-up frames are left
+// out, and WINDOW_BENCH_FRAMES shortens the run (a frame takes about a second there):
+//   WINDOW_BENCH_FRAMES=240 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x720x24' valgrind --tool=callgrind
+//       --smc-check=all-non-file --callgrind-out-file=race.cg build/bench/window_bench
+//       --benchmark_filter=BM_RaceFrames
+// then divide the "totals" line of race.cg.1 (the dump named "race frames") by the frame count.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #ifdef RACING_HAS_WINDOW
 #include <fcntl.h>
@@ -28,6 +43,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -192,7 +208,8 @@ bool CanShow(benchmark::State& state) {
 
 void BM_RaceFrames(benchmark::State& state) {
     if (!CanShow(state)) return;
-    const int frames = static_cast<int>(state.range(0));
+    int frames = static_cast<int>(state.range(0));
+    if (const char* asked = std::getenv("WINDOW_BENCH_FRAMES")) frames = std::max(1, std::atoi(asked));
     for (auto _ : state) {
         engine::World world;
         RaceScene scene = BuildRaceScene(world);
@@ -217,7 +234,11 @@ void BM_RaceFrames(benchmark::State& state) {
                 maxDrawCalls = std::max<long>(maxDrawCalls, s.drawCalls);
                 triangles += s.triangles;
             }
-            if (frame == kWarmUpFrames) allocationsWarm = bench_support::allocations.load();
+            if (frame == kWarmUpFrames) {
+                allocationsWarm = bench_support::allocations.load();
+                CALLGRIND_ZERO_STATS;  // nothing outside callgrind
+            }
+            if (frame == frames + kWarmUpFrames) CALLGRIND_DUMP_STATS_AT("race frames");
             scene.timer->text = frame % 120 < 60 ? "00:42" : "00:41";  // changes as the countdown does
             last = std::chrono::steady_clock::now();
             return frame < frames + kWarmUpFrames;
