@@ -20,7 +20,7 @@
 //   WINDOW_BENCH_FRAMES=240 LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x720x24' valgrind --tool=callgrind
 //       --smc-check=all-non-file --callgrind-out-file=race.cg build/bench/window_bench
 //       --benchmark_filter=BM_RaceFrames
-// then divide the "totals" line of race.cg.1 (the dump named "race frames") by the frame count.
+// then divide the "summary" line of race.cg.1 (the dump named "race frames") by the frame count.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
