@@ -209,7 +209,15 @@ bool CanShow(benchmark::State& state) {
 void BM_RaceFrames(benchmark::State& state) {
     if (!CanShow(state)) return;
     int frames = static_cast<int>(state.range(0));
-    if (const char* asked = std::getenv("WINDOW_BENCH_FRAMES")) frames = std::max(1, std::atoi(asked));
+    if (const char* asked = std::getenv("WINDOW_BENCH_FRAMES")) {
+        char* end = nullptr;
+        const long n = std::strtol(asked, &end, 10);
+        if (end == asked || *end != '\0' || n < 1 || n > 1000000) {
+            state.SkipWithError("WINDOW_BENCH_FRAMES must be a whole number of frames from 1 to 1000000");
+            return;
+        }
+        frames = static_cast<int>(n);
+    }
     for (auto _ : state) {
         engine::World world;
         RaceScene scene = BuildRaceScene(world);

@@ -45,7 +45,7 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string* why) {
     if (!BuildSceneProgram(shaders::kFlatShading, flatProgram_, why) ||
-        !BuildSceneProgram(shaders::kSmoothShading, curvedProgram_, why))
+        !BuildSceneProgram(shaders::kCurvedShading, curvedProgram_, why))
         return false;
     particleProgram_ = BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, why);
     if (!particleProgram_) return false;

@@ -55,7 +55,7 @@ void main() {
 
 // The line that defines SHADING for one of the two scene programs.
 inline constexpr const char* kFlatShading = "#define SHADING flat\n";
-inline constexpr const char* kSmoothShading = "#define SHADING\n";
+inline constexpr const char* kCurvedShading = "#define SHADING\n";
 
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
