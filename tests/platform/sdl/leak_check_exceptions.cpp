@@ -5,7 +5,9 @@
 //   dbus_shutdown).
 // - Mesa's software GL driver and its LLVM keep compiler state. The driver is unloaded when the window's
 //   context goes, after which the checker can no longer say whose memory it was ("unknown module"), so it
-//   is loaded here once, up front, and kept: its allocations then carry its name and can be excused.
+//   is loaded here once, up front, and kept: its allocations then carry its name and can be excused. The
+//   GL dispatch libraries SDL loads with the window are kept the same way (a 1.6 KB block of theirs was
+//   once reported as "unknown module" after they had gone).
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -13,8 +15,8 @@
 namespace {
 struct KeepGlDriverLoaded {
     KeepGlDriverLoaded() {
-        for (const char* lib :
-             {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1"})
+        for (const char* lib : {"libGL.so.1", "libGLX.so.0", "libGLdispatch.so.0", "libGLX_mesa.so.0",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1"})
             dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
 } keepGlDriverLoaded;
@@ -26,5 +28,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libgallium\n"
            "leak:libLLVM\n"
            "leak:libGLX_mesa.so\n"
-           "leak:libglapi.so\n";
+           "leak:libglapi.so\n"
+           "leak:libGLX.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:libGL.so\n";
 }
