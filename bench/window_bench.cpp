@@ -192,6 +192,15 @@ RaceScene BuildRaceScene(engine::World& world) {
     return scene;
 }
 
+// Switches off every drawn object whose name is in `names` (comma-separated), to see what each part of the
+// scene costs: WINDOW_BENCH_HIDE=Ground,Verges.
+void HideNamed(engine::World& world, const std::string& names) {
+    const std::string list = "," + names + ",";
+    for (engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>())
+        if (list.find("," + r->gameObject().name() + ",") != std::string::npos)
+            r->gameObject().SetActive(false);
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -221,6 +230,7 @@ void BM_RaceFrames(benchmark::State& state) {
     for (auto _ : state) {
         engine::World world;
         RaceScene scene = BuildRaceScene(world);
+        if (const char* hide = std::getenv("WINDOW_BENCH_HIDE")) HideNamed(world, hide);
         std::vector<double> ms;
         ms.reserve(static_cast<size_t>(frames));
         long drawCalls = 0, maxDrawCalls = 0, triangles = 0, allocationsWarm = 0;

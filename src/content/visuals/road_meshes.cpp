@@ -75,11 +75,21 @@ RoadPieceMeshes BuildRoadPiece(const Racing::LevelData& d, int begin, int end, c
         const Frame& f = frames[static_cast<size_t>(k)];
         asphalt.push_back({f.leftEdge, f.rightEdge, f.normal});
         if (k % vergeStep != 0 && k != spans) continue;
+        // The verge starts under the kerb, at the road's edge: its sections are coarser than the kerb's, and
+        // on a bend its straight inner edge would otherwise leave a sliver open beside the kerb. It starts a
+        // hair below the road, so that the kerb wins where the two overlap.
         const Vec3 kerbLeft = f.leftEdge - f.toRight * look.kerbWidth;
         const Vec3 kerbRight = f.rightEdge + f.toRight * look.kerbWidth;
         const Vec3 drop = f.normal * look.vergeDrop;
-        vergeLeft.push_back({kerbLeft - f.toRight * look.vergeWidth - drop, kerbLeft, f.normal});
-        vergeRight.push_back({kerbRight, kerbRight + f.toRight * look.vergeWidth - drop, f.normal});
+        const Vec3 outerLeft = kerbLeft - f.toRight * look.vergeWidth - drop;
+        const Vec3 outerRight = kerbRight + f.toRight * look.vergeWidth - drop;
+        const Vec3 below = f.normal * look.markingLift;
+        vergeLeft.push_back({outerLeft, f.leftEdge - below, f.normal});
+        vergeRight.push_back({f.rightEdge - below, outerRight, f.normal});
+        Vec3 top = f.leftEdge;
+        for (const Vec3& p : {f.rightEdge, f.centre})
+            if (p.y > top.y) top = p;
+        out.outline.push_back({outerLeft, outerRight, top});
     }
     out.asphalt = engine::meshes::Ribbon(asphalt);
     out.verges = engine::meshes::Ribbon(vergeLeft);
@@ -104,11 +114,11 @@ RoadPieceMeshes BuildRoadPiece(const Racing::LevelData& d, int begin, int end, c
             }
         }
         const engine::Rgba& stripe = index % 2 == 0 ? look.kerbRed : look.kerbWhite;
-        const Vec3 la = a.normal * look.kerbLift, lb = b.normal * look.kerbLift;
-        AddQuad(out.kerbs, {a.leftEdge - a.toRight * look.kerbWidth + la, a.leftEdge + la, a.normal},
-                {b.leftEdge - b.toRight * look.kerbWidth + lb, b.leftEdge + lb, b.normal}, stripe);
-        AddQuad(out.kerbs, {a.rightEdge + la, a.rightEdge + a.toRight * look.kerbWidth + la, a.normal},
-                {b.rightEdge + lb, b.rightEdge + b.toRight * look.kerbWidth + lb, b.normal}, stripe);
+        // Kerbs lie on the road and share the asphalt's edge, corner for corner, so nothing shows between.
+        AddQuad(out.kerbs, {a.leftEdge - a.toRight * look.kerbWidth, a.leftEdge, a.normal},
+                {b.leftEdge - b.toRight * look.kerbWidth, b.leftEdge, b.normal}, stripe);
+        AddQuad(out.kerbs, {a.rightEdge, a.rightEdge + a.toRight * look.kerbWidth, a.normal},
+                {b.rightEdge, b.rightEdge + b.toRight * look.kerbWidth, b.normal}, stripe);
     }
     return out;
 }

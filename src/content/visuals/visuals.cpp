@@ -5,8 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/visuals/ground.h"
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/road_meshes.h"
+#include "content/visuals/road_outline.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -19,6 +21,10 @@
 namespace content::visuals {
 namespace {
 
+using engine::Vec3;
+
+constexpr float kFogEnd = 750;  // world units from the camera
+
 // Moves a mesh made in level space into the space of `object`, so that it shows where it was made wherever
 // the object stands in the level.
 engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Transform& object,
@@ -29,13 +35,31 @@ engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Trans
     return out;
 }
 
-void AddPiece(engine::World& world, engine::GameObject& part, const char* name, engine::Mesh mesh,
-              const engine::MaterialPtr& material) {
-    if (mesh.indices.empty()) return;
+engine::GameObject* AddPiece(engine::World& world, engine::GameObject& part, const char* name,
+                             engine::Mesh mesh, const engine::MaterialPtr& material) {
+    if (mesh.indices.empty()) return nullptr;
     engine::GameObject& o =
         part.IsTemplate() ? world.CreateTemplate(name) : world.CreateObject(name, part.scene());
     o.transform().SetParent(&part.transform(), false);
     o.AddComponent<engine::MeshRenderer>(engine::meshes::Share(std::move(mesh)), material);
+    return &o;
+}
+
+// Gives a piece's verges object the piece's outline, moved into the object's space like its meshes.
+void AddOutline(engine::GameObject& verges, const std::vector<OutlineSection>& levelSpace, int from, int to,
+                int loopLength, const engine::Transform& levelRoot) {
+    const glm::mat4 toObject =
+        glm::inverse(engine::LocalToWorld(verges.transform())) * engine::LocalToWorld(levelRoot);
+    auto move = [&](Vec3 p) { return Vec3(toObject * glm::vec4(p, 1.0f)); };
+    auto& outline = verges.AddComponent<RoadOutline>();
+    outline.from = from;
+    outline.to = to;
+    outline.loopLength = loopLength;
+    std::vector<OutlineSection> sections;
+    sections.reserve(levelSpace.size());
+    for (const OutlineSection& s : levelSpace)
+        sections.push_back({move(s.left), move(s.right), move(s.top)});
+    outline.SetSections(std::move(sections));
 }
 
 engine::Rgba Darker(engine::Rgba c, float k) {
@@ -91,7 +115,9 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
             AddPiece(world, *object, "Asphalt", IntoObjectSpace(piece.asphalt, t, root), asphalt);
             AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(piece.markings, t, root), markings);
             AddPiece(world, *object, "Kerbs", IntoObjectSpace(piece.kerbs, t, root), kerb);
-            AddPiece(world, *object, "Verges", IntoObjectSpace(piece.verges, t, root), verge);
+            if (engine::GameObject* verges =
+                    AddPiece(world, *object, "Verges", IntoObjectSpace(piece.verges, t, root), verge))
+                AddOutline(*verges, piece.outline, from % n, to % n, n, root);
         }
     }
 }
@@ -99,8 +125,7 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look) {
     engine::GameObject& ground = world.CreateObject("Ground", scene);
     ground.transform().SetPosition({0, kGroundHeight, 0});
-    ground.AddComponent<engine::MeshRenderer>(engine::meshes::Share(engine::meshes::Plane(12000, 12000)),
-                                              engine::MakeMaterial("Ground", look.ground));
+    MakeGroundAroundCamera(ground, engine::MakeMaterial("Ground", look.ground), kFogEnd);
 
     engine::GameObject& sun = world.CreateObject("Sun", scene);
     sun.transform().SetRotation(engine::LookRotation({0.35f, -0.8f, 0.45f}));
@@ -113,7 +138,7 @@ void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, cons
     settings.fog = true;
     settings.fogColor = look.fog;
     settings.fogStartDistance = 120;
-    settings.fogEndDistance = 750;
+    settings.fogEndDistance = kFogEnd;
     settings.overrideSky = true;
     settings.skyColor = look.sky;
 }

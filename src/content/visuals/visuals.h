@@ -14,7 +14,7 @@ struct LevelData;
 namespace content::visuals {
 
 // The ground of every track lies this far down (world units), below the lowest road of our tracks; the
-// verges beside the road slope toward it and fog hides where they end.
+// verges beside the road slope toward it. It is drawn round the camera (see ground.h).
 inline constexpr float kGroundHeight = -45;
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the

@@ -27,8 +27,9 @@ struct Mesh {
     std::vector<Vec3> normals;      // unit length, one per position
     std::vector<Rgba> colours;      // empty, or one per position; multiplies the material colour
     std::vector<uint32_t> indices;  // triangles, three per face
-    // Curved: the normals differ across a face, so light is blended across each triangle. A mesh of flat
-    // faces (false) is drawn with one colour per triangle, which is cheaper to fill.
+    // Curved: the normals differ across a face, so light is blended across each triangle (as is fog, which
+    // matters for faces large enough for the fog to change across them). A mesh of flat faces (false) is
+    // drawn with one colour per triangle, which is cheaper to fill.
     bool curved = false;
 
     size_t vertexCount() const { return positions.size(); }

@@ -7,7 +7,8 @@
 //   3. Components that have been enabled and have not started yet run Start.
 //   4. Trigger contacts are found and reported (systems of phase Triggers).
 //   5. Every component's Update; then systems of phase AfterUpdate (routines, then tweens).
-//   6. Every component's LateUpdate (cameras follow here).
+//   6. Every component's LateUpdate (cameras follow here); then systems of phase BeforeDraw, which place
+//      what depends on where the cameras ended up.
 //   7. The backend draws the scenes and the UI (systems of phase Draw).
 //   8. Deferred destruction: objects destroyed during the frame, and delayed destructions that are due.
 //
@@ -17,7 +18,7 @@
 // OnDisable). Objects of the template space (see World::CreateTemplate) run none of these hooks.
 namespace engine {
 
-enum class Phase { Triggers, AfterUpdate, Draw };
+enum class Phase { Triggers, AfterUpdate, BeforeDraw, Draw };
 
 // A piece of the engine that runs once a frame in a phase (triggers, tweens, drawing).
 class FrameSystem {

@@ -452,6 +452,7 @@ void World::Frame(float unscaledDeltaTime) {
         Component* c = lateUpdateList_[i];
         if (!c->doomed_ && c->isActiveAndEnabled()) RunHook(*c, &Component::LateUpdate, "LateUpdate");
     }
+    RunSystems(Phase::BeforeDraw);
     RunSystems(Phase::Draw);
     ProcessDestruction();
 }
