@@ -137,10 +137,14 @@ RaceScene BuildRaceScene(engine::World& world) {
     content::visuals::DecorateLevelTemplate(level, *road, look);
     content::visuals::BuildTrackEnvironment(world, engine::SceneManager::GetActiveScene().handle, look);
 
-    // Fifty road objects on the lanes ahead, of three kinds that share their meshes and materials.
+    // Fifty road objects on the lanes ahead, of three kinds that share their meshes and materials, with
+    // plainer meshes for far off as the game's own have.
     const engine::MeshPtr kinds[3] = {engine::meshes::Share(engine::meshes::Box({1.6f, 1.6f, 1.6f})),
                                       engine::meshes::Share(engine::meshes::Cylinder(0.7f, 2, 16)),
                                       engine::meshes::Share(engine::meshes::Sphere(0.8f, 16, 8))};
+    const engine::MeshPtr distantKinds[3] = {nullptr,
+                                             engine::meshes::Share(engine::meshes::Cylinder(0.7f, 2, 8)),
+                                             engine::meshes::Share(engine::meshes::Sphere(0.8f, 8, 5))};
     const engine::MaterialPtr paints[3] = {engine::MakeMaterial("Obstacle", {0.9f, 0.2f, 0.1f, 1}),
                                            engine::MakeMaterial("Bonus", {1, 0.85f, 0.1f, 1}),
                                            engine::MakeMaterial("Heart", {0.95f, 0.2f, 0.5f, 1})};
@@ -150,7 +154,9 @@ RaceScene BuildRaceScene(engine::World& world) {
         const auto& cp = (*lanes[i % 3])[static_cast<size_t>(12 + i * 4)];
         engine::GameObject& o = world.CreateObject("RoadObject");
         o.transform().SetPosition(cp.position + cp.normal * 1.0f);
-        o.AddComponent<engine::MeshRenderer>(kinds[i % 3], paints[(i / 3) % 3]);
+        auto& renderer = o.AddComponent<engine::MeshRenderer>(kinds[i % 3], paints[(i / 3) % 3]);
+        renderer.distantMesh = distantKinds[i % 3];
+        renderer.distantBeyond = 40;
     }
 
     engine::GameObject& mover = world.CreateObject("CarMoverCenter");

@@ -36,15 +36,24 @@ void Add(engine::Mesh& model, const engine::Mesh& part, const glm::mat4& pose, R
     engine::AppendMesh(model, part, pose, &colour);
 }
 
+// Beyond this distance from the camera (world units) a road object is drawn with its plainer model: it is
+// then at most some twenty pixels across on a 720-line screen.
+constexpr float kDistantBeyond = 40;
+
 // The root of a road object: its tag, its model as one renderer (vertex colours under a white material,
-// glowing a little when `glow` is set), and its trigger volume.
+// glowing a little when `glow` is set), with a plainer model for far off when it has one.
 engine::GameObject& Root(engine::World& world, const char* name, const char* tag, engine::Mesh model,
-                         Rgba glow) {
+                         Rgba glow, engine::Mesh distant = {}) {
     engine::GameObject& root = world.CreateTemplate(name);
     root.SetTag(tag);
     auto material = engine::MakeMaterial(name, Rgba{1, 1, 1, 1});
     material->SetColor(engine::Material::kEmissionColor, glow);
-    root.AddComponent<engine::MeshRenderer>(engine::meshes::Share(std::move(model)), std::move(material));
+    auto& renderer =
+        root.AddComponent<engine::MeshRenderer>(engine::meshes::Share(std::move(model)), std::move(material));
+    if (!distant.indices.empty()) {
+        renderer.distantMesh = engine::meshes::Share(std::move(distant));
+        renderer.distantBeyond = kDistantBeyond;
+    }
     return root;
 }
 
@@ -55,14 +64,19 @@ void SphereVolume(engine::GameObject& root, float radius) {
     volume.isTrigger = true;
 }
 
-// A coin standing on its edge, facing the car, with a raised rim; it bursts into gold sparks when taken.
-engine::GameObject& MakeBonus(engine::World& world) {
+// A coin standing on its edge, facing the car, with a raised rim, of `segments` round.
+engine::Mesh Coin(int segments) {
     engine::Mesh model;
-    const engine::Mesh disc = engine::meshes::Cylinder(0.7f, 0.14f, 32);
-    const engine::Mesh rim = engine::meshes::Cylinder(0.5f, 0.2f, 32);
+    const engine::Mesh disc = engine::meshes::Cylinder(0.7f, 0.14f, segments);
+    const engine::Mesh rim = engine::meshes::Cylinder(0.5f, 0.2f, segments);
     Add(model, disc, Pose(Vec3(0), {90, 0, 0}), kGold);  // the cylinder's axis turned onto z
     Add(model, rim, Pose(Vec3(0), {90, 0, 0}), kGoldRim);
-    engine::GameObject& root = Root(world, "Bonus", "bonus", std::move(model), {0.25f, 0.18f, 0.02f, 1});
+    return model;
+}
+
+// The bonus: a coin that bursts into gold sparks when taken.
+engine::GameObject& MakeBonus(engine::World& world) {
+    engine::GameObject& root = Root(world, "Bonus", "bonus", Coin(32), {0.25f, 0.18f, 0.02f, 1}, Coin(10));
     SphereVolume(root, 0.8f);
 
     engine::GameObject& sparks = world.CreateTemplate("Sparks");
@@ -121,17 +135,22 @@ engine::GameObject& MakeSpeed(engine::World& world) {
 }
 
 // A heart: a square turned 45 degrees for the point, and two spheres on its upper edges for the lobes.
-engine::GameObject& MakeHeart(engine::World& world) {
+engine::Mesh HeartModel(int segments, int rings) {
     constexpr float kSide = 0.75f;
     const float lobe = kSide / (2.0f * glm::root_two<float>());  // upper edge midpoints
     engine::Mesh model;
     const Vec3 flat(1, 1, 0.45f);
     Add(model, engine::meshes::Box(), Pose({0, -0.05f, 0}, {0, 0, 45}, Vec3(kSide, kSide, kSide * 0.45f)),
         kHeartRed);
-    const engine::Mesh sphere = engine::meshes::Sphere(kSide * 0.5f, 20, 10);
+    const engine::Mesh sphere = engine::meshes::Sphere(kSide * 0.5f, segments, rings);
     for (float side : {-1.0f, 1.0f})
         Add(model, sphere, Pose({side * lobe, lobe - 0.05f, 0}, Vec3(0), flat), kHeartRed);
-    engine::GameObject& root = Root(world, "Heart", "heart", std::move(model), {0.3f, 0.02f, 0.08f, 1});
+    return model;
+}
+
+engine::GameObject& MakeHeart(engine::World& world) {
+    engine::GameObject& root =
+        Root(world, "Heart", "heart", HeartModel(20, 10), {0.3f, 0.02f, 0.08f, 1}, HeartModel(8, 5));
     SphereVolume(root, 0.8f);
     return root;
 }

@@ -222,6 +222,22 @@ TEST_F(RenderData, QueueDrawsNearerMeshGroupsFirst) {
     EXPECT_EQ(*q.opaque[2].mesh, ground);
 }
 
+TEST_F(RenderData, QueueDrawsThePlainerMeshOnlyBeyondItsDistanceAndClonesKeepIt) {
+    AddCamera("cam", {0, 0, 0});
+    auto paint = engine::MakeMaterial("Paint", {1, 1, 1, 1});
+    auto plain = engine::meshes::Share(engine::meshes::Box({1, 1, 1}));
+    engine::MeshRenderer& near = AddBox("near", {0, 0, 20}, paint);
+    near.distantMesh = plain;
+    near.distantBeyond = 30;
+    engine::GameObject& far = world().Instantiate(near.gameObject());
+    far.transform().SetPosition({0, 0, 31});  // its near face 30.5 off
+    engine::RenderQueue q;
+    engine::BuildRenderQueue(world(), 1, q);
+    ASSERT_EQ(q.opaque.size(), 2u);
+    EXPECT_EQ(*q.opaque[0].mesh, box_);
+    EXPECT_EQ(*q.opaque[1].mesh, plain);
+}
+
 TEST_F(RenderData, QueueLeavesOutWhatLiesWhollyBeyondTheFog) {
     AddCamera("cam", {0, 0, 0});
     auto& fog = world().CreateObject("settings").AddComponent<engine::RenderSettings>();

@@ -9,7 +9,11 @@ MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(
 }
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : ComponentOf<MeshRenderer>(other), mesh(other.mesh), shared_(other.shared_) {
+    : ComponentOf<MeshRenderer>(other),
+      mesh(other.mesh),
+      distantMesh(other.distantMesh),
+      distantBeyond(other.distantBeyond),
+      shared_(other.shared_) {
     own_.reserve(other.own_.size());
     for (const MaterialPtr& m : other.own_)
         own_.push_back(std::make_shared<Material>(*m));

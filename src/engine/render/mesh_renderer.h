@@ -25,6 +25,11 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     MeshRenderer(const MeshRenderer& other);
 
     MeshPtr mesh;
+    // A plainer mesh drawn instead of `mesh` while the nearest point of the renderer's box lies farther than
+    // `distantBeyond` from the camera, where the finer detail would be a few pixels across. Its box should
+    // match the mesh's: culling and order go by the mesh's.
+    MeshPtr distantMesh;
+    float distantBeyond = 0;
 
     // The first shared material; a white "Default" one is made when there is none.
     const MaterialPtr& sharedMaterial();

@@ -105,8 +105,10 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
             ++out.culled;
             continue;
         }
+        const bool distant = r->distantMesh && !r->distantMesh->indices.empty() && nearest > r->distantBeyond;
+        const MeshPtr* mesh = distant ? &r->distantMesh : &r->mesh;
         for (const MaterialPtr& m : r->drawnMaterials()) {
-            RenderItem item{&r->mesh, model, m->color(), m->emission(), depth, nearest};
+            RenderItem item{mesh, model, m->color(), m->emission(), depth, nearest};
             if (item.color.a <= 0) continue;
             (item.color.a < 1 ? out.blended : out.scratch).push_back(item);
         }
