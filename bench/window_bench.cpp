@@ -199,12 +199,18 @@ RaceScene BuildRaceScene(engine::World& world) {
 }
 
 // Switches off every drawn object whose name is in `names` (comma-separated), to see what each part of the
-// scene costs: WINDOW_BENCH_HIDE=Ground,Verges.
+// scene costs: WINDOW_BENCH_HIDE=GroundSector,Verges (meshes), Exhaust (particles), Canvas (the display).
 void HideNamed(engine::World& world, const std::string& names) {
     const std::string list = "," + names + ",";
+    auto hide = [&](engine::GameObject& o) {
+        if (list.find("," + o.name() + ",") != std::string::npos) o.SetActive(false);
+    };
     for (engine::MeshRenderer* r : world.FindObjectsOfType<engine::MeshRenderer>())
-        if (list.find("," + r->gameObject().name() + ",") != std::string::npos)
-            r->gameObject().SetActive(false);
+        hide(r->gameObject());
+    for (engine::ParticleSystem* p : world.FindObjectsOfType<engine::ParticleSystem>())
+        hide(p->gameObject());
+    for (engine::ui::Canvas* c : world.FindObjectsOfType<engine::ui::Canvas>())
+        hide(c->gameObject());
 }
 
 double Percentile(std::vector<double> v, double p) {

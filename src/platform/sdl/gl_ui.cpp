@@ -30,6 +30,9 @@ float MeasureWithFont(std::string_view text, float size) {
     return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
+// The "texture" of filled shapes' draw commands: none (the GL name 0 is never the atlas).
+const ImTextureID kShapes = ImTextureID{};
+
 ImU32 Colour(engine::Rgba c) {
     auto channel = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
@@ -43,7 +46,8 @@ UiRenderer::~UiRenderer() {
         ImGui::DestroyContext(context_);
         smallFont = largeFont = nullptr;
     }
-    if (program_) glDeleteProgram(program_);
+    for (GLuint program : {program_, solidProgram_})
+        if (program) glDeleteProgram(program);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
@@ -55,6 +59,9 @@ bool UiRenderer::Init(std::string* why) {
     if (!program_) return false;
     uScreen_ = glGetUniformLocation(program_, "uScreen");
     uAtlas_ = glGetUniformLocation(program_, "uAtlas");
+    solidProgram_ = BuildProgram("interface shapes", shaders::kUiVertex, shaders::kUiSolidFragment, why);
+    if (!solidProgram_) return false;
+    uSolidScreen_ = glGetUniformLocation(solidProgram_, "uScreen");
 
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
@@ -133,7 +140,10 @@ int UiRenderer::Draw(const engine::World& world, int width, int height) {
         const ImU32 colour = Colour(item.color);
         switch (item.kind) {
             case engine::ui::UiDrawItem::Kind::Rect:
+                // Filled shapes go in commands of their own, drawn without the atlas.
+                draw->PushTextureID(kShapes);
                 draw->AddRectFilled(topLeft, bottomRight, colour, item.rounding);
+                draw->PopTextureID();
                 break;
             case engine::ui::UiDrawItem::Kind::Text: {
                 // The run's box is one line high; the glyphs sit in its middle.
@@ -156,10 +166,13 @@ int UiRenderer::Draw(const engine::World& world, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
+    glUseProgram(solidProgram_);
+    glUniform2f(uSolidScreen_, static_cast<float>(width), h);
     glUseProgram(program_);
     glUniform2f(uScreen_, static_cast<float>(width), h);
     glUniform1i(uAtlas_, 0);
     glActiveTexture(GL_TEXTURE0);
+    GLuint inUse = program_;
     glBindVertexArray(vao_);
     int calls = 0;
     constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -178,7 +191,11 @@ int UiRenderer::Draw(const engine::World& world, int width, int height) {
             if (clip.z <= clip.x || clip.w <= clip.y) continue;
             glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(h - clip.w),
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+            const bool shapes = cmd.GetTexID() == kShapes;
+            if (const GLuint wanted = shapes ? solidProgram_ : program_; wanted != inUse)
+                glUseProgram(inUse = wanted);
+            if (!shapes)
+                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
             // Without a vertex offset flag ImGui keeps every list's offsets at 0 (as GLES 3.0 needs).
             glDrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,

@@ -31,8 +31,8 @@ class UiRenderer {
     ImGuiContext* context_ = nullptr;
     engine::ui::UiDrawList list_;
     std::string fontPath_;
-    GLuint program_ = 0, atlas_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-    GLint uScreen_ = -1, uAtlas_ = -1;
+    GLuint program_ = 0, solidProgram_ = 0, atlas_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLint uScreen_ = -1, uAtlas_ = -1, uSolidScreen_ = -1;
 };
 
 }  // namespace platform::sdl

@@ -129,4 +129,16 @@ void main() {
 }
 )";
 
+// Filled shapes of the interface: the same vertices, no texture to read. (ImGui draws them with the atlas'
+// white pixel, so the colour is the same; a software rasteriser fills them at a fraction of the cost.)
+inline constexpr const char* kUiSolidFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 }  // namespace platform::sdl::shaders
