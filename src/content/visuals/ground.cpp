@@ -180,7 +180,8 @@ void GroundAroundCamera::Place() {
 }
 
 void GroundPlacer::RunPhase(engine::Phase phase) {
-    if (phase != engine::Phase::BeforeDraw) return;
+    // Nothing to place for a run that draws nothing (the headless backend).
+    if (phase != engine::Phase::BeforeDraw || !world_.HasSystemIn(engine::Phase::Draw)) return;
     for (GroundAroundCamera* ground : engine::EnabledList<GroundAroundCamera>::All())
         if (engine::EnabledList<GroundAroundCamera>::InWorld(ground, world_)) ground->Place();
 }

@@ -423,6 +423,11 @@ void World::RemoveSystem(FrameSystem* system) {
         std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
 }
 
+bool World::HasSystemIn(Phase phase) const {
+    return std::any_of(systems_.begin(), systems_.end(),
+                       [&](const SystemEntry& e) { return e.system && e.phase == phase; });
+}
+
 void World::RunSystems(Phase phase) {
     ++runningSystems_;
     for (size_t i = 0; i < systems_.size(); ++i)

@@ -48,6 +48,8 @@ class World {
 
     void AddSystem(Phase phase, FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    // Whether any system runs in `phase` (a backend that draws has one in Phase::Draw).
+    bool HasSystemIn(Phase phase) const;
     // The world's own system of type T (triggers, tweens), made and registered on first use.
     template <class T>
     T& GetSystem(Phase phase) {
