@@ -21,6 +21,7 @@
 //       --smc-check=all-non-file --callgrind-out-file=race.cg build/bench/window_bench
 //       --benchmark_filter=BM_RaceFrames
 // then divide the "summary" line of race.cg.1 (the dump named "race frames") by the frame count.
+// WINDOW_BENCH_HIDE=Asphalt,GroundSector,... switches named parts of the scene off, to see what each costs.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
