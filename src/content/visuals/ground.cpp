@@ -44,8 +44,9 @@ float Cross2(Vec3 o, Vec3 a, Vec3 b) {
 // Whether p lies on triangle abc seen from above (either winding).
 bool OnTriangleFlat(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
     const float d1 = Cross2(a, b, p), d2 = Cross2(b, c, p), d3 = Cross2(c, a, p);
-    const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
-    return !(negative && positive);
+    const bool someNegative = std::min({d1, d2, d3}) < 0;
+    const bool somePositive = std::max({d1, d2, d3}) > 0;
+    return !(someNegative && somePositive);
 }
 
 float FlatDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
