@@ -25,13 +25,16 @@ using engine::Vec3;
 
 constexpr float kFogEnd = 750;  // world units from the camera
 
-// Moves a mesh made in level space into the space of `object`, so that it shows where it was made wherever
-// the object stands in the level.
+// From level space into the space of `object`, so that what was made in the level shows where it was made
+// wherever the object stands in the level.
+glm::mat4 LevelToObject(const engine::Transform& object, const engine::Transform& levelRoot) {
+    return glm::inverse(engine::LocalToWorld(object)) * engine::LocalToWorld(levelRoot);
+}
+
 engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Transform& object,
                              const engine::Transform& levelRoot) {
-    const glm::mat4 toObject = glm::inverse(engine::LocalToWorld(object)) * engine::LocalToWorld(levelRoot);
     engine::Mesh out;
-    engine::AppendMesh(out, levelSpace, toObject);
+    engine::AppendMesh(out, levelSpace, LevelToObject(object, levelRoot));
     return out;
 }
 
@@ -48,8 +51,7 @@ engine::GameObject* AddPiece(engine::World& world, engine::GameObject& part, con
 // Gives a piece's verges object the piece's outline, moved into the object's space like its meshes.
 void AddOutline(engine::GameObject& verges, const std::vector<OutlineSection>& levelSpace, int from, int to,
                 int loopLength, const engine::Transform& levelRoot) {
-    const glm::mat4 toObject =
-        glm::inverse(engine::LocalToWorld(verges.transform())) * engine::LocalToWorld(levelRoot);
+    const glm::mat4 toObject = LevelToObject(verges.transform(), levelRoot);
     auto move = [&](Vec3 p) { return Vec3(toObject * glm::vec4(p, 1.0f)); };
     auto& outline = verges.AddComponent<RoadOutline>();
     outline.from = from;
