@@ -44,6 +44,9 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string* why) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
+    clearsAhead_ = software_;
     if (!BuildSceneProgram(shaders::kFlatShading, flatProgram_, why) ||
         !BuildSceneProgram(shaders::kCurvedShading, curvedProgram_, why))
         return false;
@@ -216,8 +219,13 @@ void Renderer::DrawFrame() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Clear wanted{true, v.clearColor.r, v.clearColor.g, v.clearColor.b, width_, height_};
+    const bool clearedAhead = ahead_.done && ahead_.r == wanted.r && ahead_.g == wanted.g &&
+                              ahead_.b == wanted.b && ahead_.width == width_ && ahead_.height == height_;
+    ahead_ = {};
+    if (!clearedAhead) ClearTo(wanted.r, wanted.g, wanted.b);
+    stats_.clearedAhead = clearedAhead;
+    lastClear_ = wanted;
 
     if (v.hasCamera) {
         // The world is left-handed with +z ahead; GL's eye space looks down -z, so z is flipped after the
@@ -264,6 +272,21 @@ void Renderer::DrawFrame() {
         reportedError_ = true;
         engine::log::Error("Renderer", "OpenGL error " + std::to_string(e) + " while drawing a frame");
     }
+}
+
+void Renderer::ClearTo(float r, float g, float b) {
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::ClearAhead() {
+    if (!clearsAhead_ || !lastClear_.done) return;
+    glViewport(0, 0, lastClear_.width, lastClear_.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    ClearTo(lastClear_.r, lastClear_.g, lastClear_.b);
+    glFlush();  // hands the clear to the rasteriser's threads now; it returns without waiting for them
+    ahead_ = lastClear_;
 }
 
 void Renderer::UploadInstances() {

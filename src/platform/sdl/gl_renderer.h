@@ -25,6 +25,7 @@ struct FrameStats {
     int instances = 0;   // mesh instances drawn
     int culled = 0;      // renderers outside the view
     int particles = 0;
+    bool clearedAhead = false;  // the frame was drawn over the clear made ahead of it (see ClearAhead)
 };
 
 class Renderer final : public engine::FrameSystem {
@@ -43,6 +44,15 @@ class Renderer final : public engine::FrameSystem {
     }
     // Draws the world as it is now into the back buffer.
     void DrawFrame();
+    // Called right after a frame is shown: on a software rasteriser, starts clearing the back buffer for the
+    // next frame, in the last frame's clear colour, on the rasteriser's own threads, so that the clearing
+    // overlaps with the next frame's update and draw calls instead of coming after them. DrawFrame clears
+    // again if the colour or the size has changed meanwhile. (Elsewhere it does nothing: on a GPU that draws
+    // in tiles, a flush between clear and draws would cost a reload of every tile.)
+    void ClearAhead();
+    // Clearing ahead is on by default wherever it helps; off, every frame clears in DrawFrame.
+    void AllowClearAhead(bool allowed) { clearsAhead_ = allowed && software_; }
+    bool clearsAhead() const { return clearsAhead_; }
 
     const FrameStats& lastFrame() const { return stats_; }
     const MeshCache& meshes() const { return meshes_; }
@@ -89,6 +99,15 @@ class Renderer final : public engine::FrameSystem {
     GLuint particleVao_ = 0, quadBuffer_ = 0, particleBuffer_ = 0;
     size_t particleBytes_ = 0;
     bool reportedError_ = false;
+    bool software_ = false;     // the driver is a software rasteriser
+    bool clearsAhead_ = false;  // see ClearAhead
+    struct Clear {
+        bool done = false;  // the back buffer holds this clear and nothing drawn since
+        float r = 0, g = 0, b = 0;
+        int width = 0, height = 0;
+    };
+    Clear lastClear_, ahead_;
+    void ClearTo(float r, float g, float b);
 };
 
 }  // namespace platform::sdl

@@ -69,7 +69,8 @@ void SetSizes(SDL_Window* window, InputTranslator& input, Renderer& renderer, in
 
 void KeepStats(const Renderer& renderer, int width, int height) {
     const FrameStats& s = renderer.lastFrame();
-    lastStats = {s.drawCalls, s.uiDrawCalls, s.instances, s.culled, s.particles, s.triangles, width, height};
+    lastStats = {s.drawCalls, s.uiDrawCalls, s.instances, s.culled,      s.particles,
+                 s.triangles, width,         height,      s.clearedAhead};
 }
 
 }  // namespace
@@ -143,6 +144,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
         Renderer renderer(world);
         std::string why;
         if (!renderer.Init(&why)) return Fail(why);
+        renderer.AllowClearAhead(options.clearAhead);
         InputTranslator input;
         int width = 0, height = 0;
         SetSizes(res.window, input, renderer, width, height);
@@ -185,6 +187,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
             SDL_GL_SwapWindow(res.window);
             if (afterFrame && !afterFrame()) break;
             if (last) break;
+            renderer.ClearAhead();
         }
         if (!captured && !options.screenshotPath.empty()) {
             // The loop ended early (window closed, or afterFrame said stop): draw the world as it stands.

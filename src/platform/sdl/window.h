@@ -24,6 +24,9 @@ struct WindowOptions {
     std::string screenshotPath;  // written (PNG) from the last frame when the loop ends; empty: none
     int frames = 0;              // 0 = until the window closes (or afterFrame says stop)
     bool vsync = true;
+    // On a software rasteriser the next frame's clearing starts as soon as a frame is shown, while the next
+    // one is updated (see Renderer::ClearAhead). The picture is the same either way.
+    bool clearAhead = true;
 };
 
 // Whether SDL's video can start here (e.g. DISPLAY is set and reachable). On false `why` (if given) says why
@@ -39,6 +42,7 @@ struct WindowFrameStats {
     int drawCalls = 0, uiDrawCalls = 0, instances = 0, culled = 0, particles = 0;
     long triangles = 0;
     int width = 0, height = 0;  // drawable pixels
+    bool clearedAhead = false;  // drawn over a clear started when the frame before it was shown
 };
 WindowFrameStats LastFrameStats();
 

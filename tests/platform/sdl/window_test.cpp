@@ -97,6 +97,57 @@ TEST_F(Window, SameFramesGiveTheSamePngBytes) {
     EXPECT_TRUE(a == b) << "two runs of the same 30 frames differ";
 }
 
+// A software rasteriser starts clearing the next frame as soon as one is shown. The picture must be the one a
+// plain clear gives, and a sky that changes colour between frames must not show the old colour.
+TEST_F(Window, ClearingAheadGivesThePictureAPlainClearGives) {
+    struct Case {
+        const char* name;
+        bool skyTurnsRed;  // after the fifth of six frames, so the last is the first in red
+    };
+    for (const Case c : {Case{"steady sky", false}, Case{"sky turns red", true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> shots[2];
+        bool aheadUsed[2] = {false, false};
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            world_.reset();
+            world_ = std::make_unique<engine::World>();
+            BuildRoadScene();
+            auto* camera = world().FindObjectOfType<engine::Camera>();
+            const std::string path = TempPath(std::string("ahead_") + std::to_string(ahead));
+            platform::sdl::WindowOptions o;
+            o.width = 320;
+            o.height = 180;
+            o.frames = 6;
+            o.vsync = false;
+            o.screenshotPath = path;
+            o.clearAhead = ahead == 1;
+            int frame = 0;
+            ASSERT_EQ(platform::sdl::RunWindow(world(), o,
+                                               [&] {
+                                                   if (++frame == 5 && c.skyTurnsRed)
+                                                       camera->backgroundColor = {1, 0, 0, 1};
+                                                   return true;
+                                               }),
+                      0);
+            aheadUsed[ahead] = platform::sdl::LastFrameStats().clearedAhead;
+            if (c.skyTurnsRed) {
+                const Picture p = Load(path);
+                EXPECT_TRUE(p.Is(160, 2, {1, 0, 0, 1})) << "the sky shows the colour it had before";
+            }
+            shots[ahead] = Bytes(path);
+            if (!std::getenv("KEEP_SHOTS")) std::remove(path.c_str());
+        }
+        EXPECT_FALSE(aheadUsed[0]);
+        ASSERT_GT(shots[0].size(), 100u);
+        EXPECT_TRUE(shots[0] == shots[1]) << "clearing ahead changed the picture";
+        // Under Xvfb the driver is a software rasteriser, so the last frame must have used the early clear
+        // unless its sky had just changed (then it clears again, and the next frame uses the early one).
+        if (!c.skyTurnsRed) {
+            EXPECT_TRUE(aheadUsed[1]) << "the clear ahead was not used";
+        }
+    }
+}
+
 TEST_F(Window, AnUnwritableScreenshotIsAOneLineErrorNotACrash) {
     BuildRoadScene();
     EXPECT_EQ(Shoot("/nonexistent-folder/shot.png", 1), 1);
