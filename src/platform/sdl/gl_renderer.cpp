@@ -219,12 +219,10 @@ void Renderer::DrawFrame() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    const Clear wanted{true, v.clearColor.r, v.clearColor.g, v.clearColor.b, width_, height_};
-    const bool clearedAhead = ahead_.done && ahead_.r == wanted.r && ahead_.g == wanted.g &&
-                              ahead_.b == wanted.b && ahead_.width == width_ && ahead_.height == height_;
-    ahead_ = {};
-    if (!clearedAhead) ClearTo(wanted.r, wanted.g, wanted.b);
-    stats_.clearedAhead = clearedAhead;
+    const Clear wanted{v.clearColor.r, v.clearColor.g, v.clearColor.b, width_, height_};
+    stats_.clearedAhead = ahead_ == wanted;
+    if (!stats_.clearedAhead) ClearTo(wanted);
+    ahead_.reset();
     lastClear_ = wanted;
 
     if (v.hasCamera) {
@@ -274,17 +272,17 @@ void Renderer::DrawFrame() {
     }
 }
 
-void Renderer::ClearTo(float r, float g, float b) {
-    glClearColor(r, g, b, 1);
+void Renderer::ClearTo(const Clear& clear) {
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::ClearAhead() {
-    if (!clearsAhead_ || !lastClear_.done) return;
-    glViewport(0, 0, lastClear_.width, lastClear_.height);
+    if (!clearsAhead_ || !lastClear_) return;
+    glViewport(0, 0, lastClear_->width, lastClear_->height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    ClearTo(lastClear_.r, lastClear_.g, lastClear_.b);
+    ClearTo(*lastClear_);
     glFlush();  // hands the clear to the rasteriser's threads now; it returns without waiting for them
     ahead_ = lastClear_;
 }

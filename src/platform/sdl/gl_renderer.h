@@ -5,6 +5,7 @@
 //
 // It needs the GL context current from Init to destruction, and keeps no pointer into the world between
 // frames except the world itself.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,6 @@ class Renderer final : public engine::FrameSystem {
     void ClearAhead();
     // Clearing ahead is on by default wherever it helps; off, every frame clears in DrawFrame.
     void AllowClearAhead(bool allowed) { clearsAhead_ = allowed && software_; }
-    bool clearsAhead() const { return clearsAhead_; }
 
     const FrameStats& lastFrame() const { return stats_; }
     const MeshCache& meshes() const { return meshes_; }
@@ -102,12 +102,13 @@ class Renderer final : public engine::FrameSystem {
     bool software_ = false;     // the driver is a software rasteriser
     bool clearsAhead_ = false;  // see ClearAhead
     struct Clear {
-        bool done = false;  // the back buffer holds this clear and nothing drawn since
         float r = 0, g = 0, b = 0;
         int width = 0, height = 0;
+        bool operator==(const Clear&) const = default;
     };
-    Clear lastClear_, ahead_;
-    void ClearTo(float r, float g, float b);
+    std::optional<Clear> lastClear_;  // what the last frame was drawn over
+    std::optional<Clear> ahead_;      // made by ClearAhead, with nothing drawn over it yet
+    void ClearTo(const Clear& clear);
 };
 
 }  // namespace platform::sdl
