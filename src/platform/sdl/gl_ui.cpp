@@ -40,6 +40,52 @@ ImU32 Colour(engine::Rgba c) {
 
 }  // namespace
 
+void TriangulateWithShortCuts(std::span<const glm::vec2> corners, std::vector<int>& out,
+                              std::vector<int>& ring) {
+    out.clear();
+    ring.clear();
+    for (size_t i = 0; i < corners.size(); ++i)
+        ring.push_back(static_cast<int>(i));
+    while (ring.size() >= 3) {
+        // The corner whose neighbours lie closest together: cutting it off makes the shortest cut.
+        const size_t count = ring.size();
+        size_t best = 0;
+        float bestLength = FLT_MAX;
+        for (size_t i = 0; i < count; ++i) {
+            const glm::vec2 cut = corners[static_cast<size_t>(ring[(i + count - 1) % count])] -
+                                  corners[static_cast<size_t>(ring[(i + 1) % count])];
+            if (const float length = cut.x * cut.x + cut.y * cut.y; length < bestLength) {
+                bestLength = length;
+                best = i;
+            }
+        }
+        out.insert(out.end(), {ring[(best + count - 1) % count], ring[best], ring[(best + 1) % count]});
+        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+}
+
+void UiRenderer::RecutConvexFill(ImDrawList& draw, int firstIndex, int firstVertex) {
+    // ImGui fills an anti-aliased convex shape with its n inner corners (every other vertex from the first)
+    // joined in a fan from the first corner, 3 (n - 2) indices, and then a fringe round it, 6 n more. Only
+    // the fan is cut again: the same corners, the same shape, the same pixels.
+    const int vertices = draw.VtxBuffer.Size - firstVertex;
+    const int indices = draw.IdxBuffer.Size - firstIndex;
+    if (!(draw.Flags & ImDrawListFlags_AntiAliasedFill) || vertices % 2 != 0) return;
+    const int n = vertices / 2;
+    if (n < 4 || indices != 3 * (n - 2) + 6 * n) return;
+    ImDrawIdx* fan = draw.IdxBuffer.Data + firstIndex;
+    const unsigned inner = fan[0];
+    if (fan[1] != inner + 2 || fan[2] != inner + 4) return;  // not the layout described above
+    corners_.clear();
+    for (int k = 0; k < n; ++k) {
+        const ImVec2 p = draw.VtxBuffer[firstVertex + 2 * k].pos;
+        corners_.emplace_back(p.x, p.y);
+    }
+    TriangulateWithShortCuts(corners_, cut_, ring_);
+    for (size_t i = 0; i < cut_.size(); ++i)
+        fan[i] = static_cast<ImDrawIdx>(inner + 2 * static_cast<unsigned>(cut_[i]));
+}
+
 UiRenderer::~UiRenderer() {
     if (context_) {
         engine::ui::SetTextMeasure(nullptr);
@@ -142,7 +188,11 @@ int UiRenderer::Draw(const engine::World& world, int width, int height) {
             case engine::ui::UiDrawItem::Kind::Rect:
                 // Filled shapes go in commands of their own, drawn without the atlas.
                 draw->PushTextureID(kShapes);
-                draw->AddRectFilled(topLeft, bottomRight, colour, item.rounding);
+                {
+                    const int firstIndex = draw->IdxBuffer.Size, firstVertex = draw->VtxBuffer.Size;
+                    draw->AddRectFilled(topLeft, bottomRight, colour, item.rounding);
+                    if (item.rounding > 0) RecutConvexFill(*draw, firstIndex, firstVertex);
+                }
                 draw->PopTextureID();
                 break;
             case engine::ui::UiDrawItem::Kind::Text: {

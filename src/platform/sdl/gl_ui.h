@@ -3,15 +3,28 @@
 // atlas and our own small GL program. ImGui only draws here: it is fed no input, as layout and hit testing
 // belong to the engine. Text uses DejaVu Sans when the system has it, else ImGui's own font; the matching
 // text measure is installed in the engine while this renderer lives, so links are found where they show.
+#include <span>
 #include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/scene/world.h"
 #include "engine/ui/ui_tree.h"
 #include "platform/sdl/gl.h"
 
 struct ImGuiContext;
+struct ImDrawList;
 
 namespace platform::sdl {
+
+// Cuts a convex polygon (its corners in order round it) into triangles, each time cutting off the corner
+// whose cut is shortest, and puts the corner numbers of the n - 2 triangles in `out`, three by three (`ring`
+// is scratch). The cuts stay short and spread out; a fan from one corner instead sends every cut across the
+// whole shape, and a software rasteriser shades the pixels along each cut once for every triangle that meets
+// them.
+void TriangulateWithShortCuts(std::span<const glm::vec2> corners, std::vector<int>& out,
+                              std::vector<int>& ring);
 
 class UiRenderer {
   public:
@@ -28,7 +41,11 @@ class UiRenderer {
     const std::string& fontPath() const { return fontPath_; }
 
   private:
+    void RecutConvexFill(ImDrawList& draw, int firstIndex, int firstVertex);
+
     ImGuiContext* context_ = nullptr;
+    std::vector<glm::vec2> corners_;  // scratch for RecutConvexFill
+    std::vector<int> cut_, ring_;
     engine::ui::UiDrawList list_;
     std::string fontPath_;
     GLuint program_ = 0, solidProgram_ = 0, atlas_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
