@@ -1,40 +1,110 @@
 #pragma once
-// The user interface's events and the heads-up display that the race reports to.
+// The menus and the race's heads-up display: which panels show, the three class-wide events that start and
+// stop a race, the garage and the track choice, and the stored progress.
+//
+// Screens are sets of active panels: main menu (panelMainMenu + car preview), garage (panelGarage + car
+// preview), track choice (panelSelectRace), race (panelGame), paused (panelGame + panelPause), won and lost
+// (panelGame + panelWin / panelLose). panelPolicy shows over any of them. The time scale is 1 in the menus
+// and in a running race and 0 while paused (and while an interstitial covers the screen).
+#include <string>
+#include <vector>
+
 #include "engine/core/event.h"
 #include "engine/scene/world.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rich_label.h"
+#include "racing/ads/reward_type.h"
+#include "racing/ui/leader_board_ui.h"
 
 namespace Racing::UI {
+
+// A car or a track as the menus show it. `cost` is kept for the designer; nothing reads it.
+struct CarInfo {
+    std::string name;
+    engine::Ref<engine::GameObject> model;
+    int cost = 0;
+    bool isRewarded = false;
+};
+struct TrackInfo {
+    std::string name;
+    engine::Ref<engine::GameObject> model;
+    int cost = 0;
+    bool isRewarded = false;
+};
 
 class GameUI : public engine::ComponentOf<GameUI> {
   public:
     static inline engine::Event<> OnStartGame{"GameUI.OnStartGame"};
     static inline engine::Event<> OnGoMainMenu{"GameUI.OnGoMainMenu"};
     static inline engine::Event<> OnNitro{"GameUI.OnNitro"};
-    static inline engine::Ref<GameUI> instance;
+    static inline engine::Ref<GameUI> instance;  // set on creation, never cleared
 
-    void Awake() override { instance = SelfRef(); }
+    // Common.
+    engine::Ref<engine::GameObject> panelMainMenu, panelGarage, panelGame, panelSelectRace, panelPause,
+        panelLose, panelWin, panelPolicy;
+    engine::Ref<LeaderBoardUI> leaderboardLose, leaderboardWin;
+    engine::Ref<engine::ui::Label> timerText, lifesText, scoresText;
+    std::vector<engine::Ref<engine::GameObject>> nitroObjects;  // entry i shows charge level i
+    engine::Ref<engine::ui::Image> brokenGlass;
+    engine::Ref<engine::ui::Image> fader;
+    // Cars.
+    engine::Ref<engine::GameObject> carPreviewerRoot;
+    engine::Ref<engine::GameObject> carPlace;
+    engine::Ref<engine::ui::RichLabel> carCaption;
+    std::vector<CarInfo> carInfos;  // in the order of the race controller's car templates
+    engine::Ref<engine::GameObject> selectCarBtn, buyCarBtn;
+    // Tracks.
+    engine::Ref<engine::ui::RichLabel> trackCaption;
+    std::vector<TrackInfo> trackInfos;  // in the order of the race controller's level templates
+    engine::Ref<engine::GameObject> selectTrackBtn, buyTrackBtn;
 
-    // Heads-up display. The values are kept so that the display (and tests) can read what was shown last.
-    void UpdateGameInfo(int lifes, int scores) {
-        shownLifes = lifes;
-        shownScores = scores;
-    }
-    void SetGameTime(float timer) { shownTime = timer; }
-    void UpdateNitro(int count) { shownNitro = count; }
-    void ShowBroken() { ++brokenShown; }
-    void ShowWin(float time) {
-        resultShown = 1;
-        resultTime = time;
-    }
-    void ShowLose(float time) {
-        resultShown = -1;
-        resultTime = time;
-    }
+    // State, 0 at the start of the program.
+    int currentCarIndex = 0;     // shown in the garage
+    int selectedCarIndex = 0;    // chosen for racing
+    int currentTrackIndex = 0;   // shown in the track choice
+    int selectedTrackIndex = 0;  // of the last race start
 
-    int shownLifes = 0, shownScores = 0, shownNitro = 0, brokenShown = 0;
-    float shownTime = 0;
-    int resultShown = 0;  // 1 win, -1 loss, 0 none yet
-    float resultTime = 0;
+    void Awake() override;
+    void Start() override;
+    void RemapReferences(engine::CloneMap& map) override;
+
+    // Called by the race controller.
+    void UpdateNitro(int count);
+    void UpdateGameInfo(int lifes, int scores);
+    void SetGameTime(float timer);
+    void ShowBroken();
+    void ShowWin(float time);
+    void ShowLose(float time);
+
+    // Minutes cut down and seconds rounded, each at least two digits: 75 s is "01:15", 59.6 s "00:60". A
+    // negative time (the last frame of a lost race) or one that is not a number shows as "00:00".
+    static std::string TimeToStringMMSS(float time);
+
+    // Bound to the menus' buttons.
+    void OnStart();
+    void OnMainMenu();
+    void OnPause(bool pause);
+    void OnNitroStart();
+    void OnExit();
+    void OnPrivacy(bool show);
+    void OnGarage();
+    void OnSelectCar();
+    void OnBuyCar();
+    void OnNextCar(bool right);
+    void OnSelectTrack();
+    void OnNextTrack(bool right);
+    void OnBuyMap();
+
+    // Called by the ads helper once the player has earned a reward.
+    void OnShowRewardComplete(AdMob::RewardType rewardType, int rewardId);
+
+    // The time scale the menu flow holds now: 0 while the pause panel shows, else 1. An ad that closes or
+    // finishes loading gives this back rather than always 1, so a race paused under an ad stays paused.
+    float HeldTimeScale() const;
+
+  private:
+    void RefreshCar(int index);
+    void RefreshTrack(int index);
 };
 
 }  // namespace Racing::UI

@@ -1,0 +1,309 @@
+#include "racing/ui/game_ui.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/app/application.h"
+#include "engine/log/log.h"
+#include "engine/settings/settings_store.h"
+#include "engine/tween/tween.h"
+#include "racing/ads/ad_mob_helper.h"
+#include "racing/audio/music_manager.h"
+#include "racing/ui/stored_progress.h"
+
+namespace Racing::UI {
+
+namespace keys = StoredProgress;
+using engine::GameObject;
+
+namespace {
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get()) o->SetActive(active);
+}
+bool IsActive(const engine::Ref<GameObject>& object) {
+    const GameObject* o = object.get();
+    return o && o->activeSelf();
+}
+
+engine::SettingsStore& Store() {
+    return engine::settings::Current();
+}
+
+MusicManager* Music() {
+    return MusicManager::instance.get();
+}
+AdMob::AdMobHelper* Ads() {
+    return AdMob::AdMobHelper::instance.get();
+}
+
+// Sets a label's text only when it changes, reusing its storage.
+void SetText(const engine::Ref<engine::ui::Label>& label, std::string_view text) {
+    if (engine::ui::Label* l = label.get(); l && l->text != text) l->text.assign(text.data(), text.size());
+}
+
+// Tweens an image's opacity (its colour's alpha) from where it stands to `to`.
+engine::TweenId FadeImage(engine::ui::Image& image, float to, float duration) {
+    engine::Ref<engine::ui::Image> target = &image;
+    return engine::Tweens().Value(image.gameObject(), image.color.a, to, duration, [target](float alpha) {
+        if (engine::ui::Image* i = target.get()) i->color.a = alpha;
+    });
+}
+
+// A stored index that lies inside a list of `count`, else 0 with a warning that names the key.
+int StoredIndex(const char* key, size_t count) {
+    const int stored = Store().GetInt(key, 0);
+    if (stored >= 0 && static_cast<size_t>(stored) < count) return stored;
+    if (count > 0 || stored != 0)
+        engine::log::Warning("UI", std::string("stored ") + key + " " + std::to_string(stored) +
+                                       " is outside the " + std::to_string(count) + " available; using 0");
+    return 0;
+}
+
+// Steps `index` by one and wraps it inside 0..count-1.
+int Step(int index, bool right, size_t count) {
+    const int n = static_cast<int>(count);
+    index += right ? 1 : -1;
+    if (index >= n) index = 0;
+    if (index < 0) index = n - 1;
+    return index < 0 ? 0 : index;
+}
+
+}  // namespace
+
+void GameUI::Awake() {
+    instance = SelfRef();
+}
+
+void GameUI::Start() {
+    OnMainMenu();
+}
+
+void GameUI::RemapReferences(engine::CloneMap& map) {
+    for (auto* r : {&panelMainMenu, &panelGarage, &panelGame, &panelSelectRace, &panelPause, &panelLose,
+                    &panelWin, &panelPolicy, &carPreviewerRoot, &carPlace, &selectCarBtn, &buyCarBtn,
+                    &selectTrackBtn, &buyTrackBtn})
+        map.Remap(*r);
+    map.Remap(leaderboardLose);
+    map.Remap(leaderboardWin);
+    map.Remap(timerText);
+    map.Remap(lifesText);
+    map.Remap(scoresText);
+    map.RemapAll(nitroObjects);
+    map.Remap(brokenGlass);
+    map.Remap(fader);
+    map.Remap(carCaption);
+    map.Remap(trackCaption);
+    for (CarInfo& car : carInfos)
+        map.Remap(car.model);
+    for (TrackInfo& track : trackInfos)
+        map.Remap(track.model);
+}
+
+// --- the race's display ---
+
+void GameUI::UpdateNitro(int count) {
+    for (size_t i = 0; i < nitroObjects.size(); ++i)
+        SetActive(nitroObjects[i], static_cast<int>(i) == count);
+}
+
+void GameUI::UpdateGameInfo(int lifes, int scores) {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "Lifes: %d", lifes);
+    SetText(lifesText, std::string_view(text, static_cast<size_t>(n)));
+    n = std::snprintf(text, sizeof text, "%d", scores);
+    SetText(scoresText, std::string_view(text, static_cast<size_t>(n)));
+}
+
+void GameUI::SetGameTime(float timer) {
+    SetText(timerText, TimeToStringMMSS(timer));
+}
+
+std::string GameUI::TimeToStringMMSS(float time) {
+    if (!(time > 0)) return "00:00";
+    const double t = time;
+    const double minutes = std::floor(t / 60);
+    const double seconds = std::fmod(t, 60);
+    // std::round takes halves away from zero; both values are whole numbers then, so "%.0f" prints them
+    // exactly, however large.
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%02.0f:%02.0f", minutes, std::round(seconds));
+    return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+void GameUI::ShowBroken() {
+    engine::ui::Image* glass = brokenGlass.get();
+    if (!glass) return;
+    glass->gameObject().SetActive(true);
+    glass->color = {1, 1, 1, 1};
+    // An earlier fade that still runs goes on; the first to end hides the picture.
+    const engine::TweenId fade = FadeImage(*glass, 0, 0.5f);
+    engine::Ref<engine::ui::Image> target = glass;
+    engine::Tweens().OnComplete(fade, [target] {
+        if (engine::ui::Image* i = target.get()) i->gameObject().SetActive(false);
+    });
+}
+
+void GameUI::ShowWin(float time) {
+    if (LeaderBoardUI* board = leaderboardWin.get()) board->Refresh(time, true);
+    SetActive(panelWin, true);
+}
+
+void GameUI::ShowLose(float time) {
+    if (LeaderBoardUI* board = leaderboardLose.get()) board->Refresh(time, false);
+    SetActive(panelLose, true);
+}
+
+// --- the menu flow ---
+
+void GameUI::OnMainMenu() {
+    engine::Time::SetTimeScale(1);
+    SetActive(panelMainMenu, true);
+    for (auto* panel : {&panelGarage, &panelGame, &panelPause, &panelWin, &panelLose, &panelSelectRace})
+        SetActive(*panel, false);
+    SetActive(carPreviewerRoot, true);
+    RefreshCar(selectedCarIndex);
+    RefreshTrack(selectedTrackIndex);
+    OnGoMainMenu.Raise();
+    if (MusicManager* music = Music()) music->RefreshMenuMusic(true);
+    if (engine::ui::Image* image = fader.get()) FadeImage(*image, 1, 0.1f);
+    currentCarIndex = StoredIndex(keys::kCurrentCarIndex, carInfos.size());
+    currentTrackIndex = StoredIndex(keys::kCurrentLevelIndex, trackInfos.size());
+    if (Store().GetInt(keys::kGameComplete, 0) == 1) {
+        Store().SetInt(keys::kGameComplete, 0);
+        if (AdMob::AdMobHelper* ads = Ads()) ads->ShowInterstitialAd();
+    }
+}
+
+void GameUI::OnStart() {
+    selectedTrackIndex = currentTrackIndex;
+    Store().SetInt(keys::kCurrentCarIndex, selectedCarIndex);
+    Store().SetInt(keys::kCurrentLevelIndex, selectedTrackIndex);
+    engine::Time::SetTimeScale(1);
+    for (auto* panel : {&panelPause, &panelWin, &panelLose, &panelGarage, &panelSelectRace})
+        SetActive(*panel, false);
+    SetActive(panelGame, true);
+    SetActive(panelMainMenu, false);
+    SetActive(carPreviewerRoot, false);
+    if (MusicManager* music = Music()) music->Stop();
+    if (engine::ui::Image* image = fader.get()) FadeImage(*image, 0, 1);
+    OnStartGame.Raise();
+    if (AdMob::AdMobHelper* ads = Ads()) ads->ShowInterstitialAd();
+}
+
+void GameUI::OnPause(bool pause) {
+    engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
+    SetActive(panelPause, pause);
+    if (MusicManager* music = Music()) music->Pause(pause);
+    if (pause)
+        if (AdMob::AdMobHelper* ads = Ads()) ads->ShowInterstitialAd();
+}
+
+void GameUI::OnNitroStart() {
+    OnNitro.Raise();
+}
+
+void GameUI::OnExit() {
+    Store().SetInt(keys::kGameComplete, 0);
+    engine::Application::Quit();
+}
+
+void GameUI::OnPrivacy(bool show) {
+    SetActive(panelPolicy, show);
+}
+
+float GameUI::HeldTimeScale() const {
+    return IsActive(panelPause) ? 0.0f : 1.0f;
+}
+
+// --- garage and track choice ---
+
+void GameUI::RefreshCar(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= carInfos.size()) {
+        engine::log::Warning("UI", "car " + std::to_string(index) + " is not one of the " +
+                                       std::to_string(carInfos.size()) + " cars; nothing to show");
+        return;
+    }
+    const CarInfo& car = carInfos[static_cast<size_t>(index)];
+    const bool unlocked = !car.isRewarded || Store().GetInt(keys::CarUnlockedKey(index), 0) == 1;
+    SetActive(selectCarBtn, unlocked && index != selectedCarIndex);
+    SetActive(buyCarBtn, !unlocked);
+    if (engine::ui::RichLabel* caption = carCaption.get()) caption->text = car.name;
+    const GameObject* place = carPlace.get();
+    const engine::Vec3 at = place ? place->transform().position() : engine::Vec3(0);
+    for (size_t i = 0; i < carInfos.size(); ++i)
+        if (GameObject* model = carInfos[i].model.get())
+            model->transform().SetPosition(static_cast<int>(i) == index ? at : at + engine::Vec3(0, 1000, 0));
+}
+
+void GameUI::RefreshTrack(int index) {
+    const auto count = trackInfos.size();
+    if (index < 0 || static_cast<size_t>(index) >= count || currentTrackIndex < 0 ||
+        static_cast<size_t>(currentTrackIndex) >= count) {
+        engine::log::Warning("UI", "track " + std::to_string(index) + " is not one of the " +
+                                       std::to_string(count) + " tracks; nothing to show");
+        return;
+    }
+    const bool unlocked = !trackInfos[static_cast<size_t>(index)].isRewarded ||
+                          Store().GetInt(keys::TrackUnlockedKey(index), 0) == 1;
+    SetActive(selectTrackBtn, unlocked);
+    SetActive(buyTrackBtn, !unlocked);
+    if (engine::ui::RichLabel* caption = trackCaption.get())
+        caption->text = trackInfos[static_cast<size_t>(currentTrackIndex)].name;
+    for (size_t i = 0; i < count; ++i)
+        SetActive(trackInfos[i].model, static_cast<int>(i) == currentTrackIndex);
+}
+
+void GameUI::OnGarage() {
+    SetActive(panelMainMenu, false);
+    SetActive(panelGarage, true);
+    RefreshCar(currentCarIndex);
+}
+
+void GameUI::OnSelectCar() {
+    selectedCarIndex = currentCarIndex;
+    RefreshCar(currentCarIndex);
+}
+
+void GameUI::OnNextCar(bool right) {
+    currentCarIndex = Step(currentCarIndex, right, carInfos.size());
+    RefreshCar(currentCarIndex);
+}
+
+void GameUI::OnBuyCar() {
+    if (AdMob::AdMobHelper* ads = Ads()) ads->ShowRewardedAd(AdMob::RewardType::Car, currentCarIndex);
+}
+
+void GameUI::OnSelectTrack() {
+    SetActive(panelMainMenu, false);
+    SetActive(panelGarage, false);
+    SetActive(panelSelectRace, true);
+    SetActive(carPreviewerRoot, false);
+    RefreshTrack(currentTrackIndex);
+}
+
+void GameUI::OnNextTrack(bool right) {
+    currentTrackIndex = Step(currentTrackIndex, right, trackInfos.size());
+    RefreshTrack(currentTrackIndex);
+}
+
+void GameUI::OnBuyMap() {
+    if (AdMob::AdMobHelper* ads = Ads()) ads->ShowRewardedAd(AdMob::RewardType::Map, currentTrackIndex);
+}
+
+void GameUI::OnShowRewardComplete(AdMob::RewardType rewardType, int rewardId) {
+    switch (rewardType) {
+        case AdMob::RewardType::Map:
+            Store().SetInt(keys::TrackUnlockedKey(rewardId), 1);
+            RefreshTrack(rewardId);
+            break;
+        case AdMob::RewardType::Car:
+            Store().SetInt(keys::CarUnlockedKey(rewardId), 1);
+            RefreshCar(rewardId);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Racing::UI
