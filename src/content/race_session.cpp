@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/road_objects/pool_manager.h"
+#include "racing/ui/game_ui.h"
 
 #include "engine/core/random.h"
 #include "engine/log/log.h"
@@ -121,13 +122,20 @@ bool RaceSession::AfterFrame() {
                         d.roadObjects = game->roadObjectsManager;
                     });
             }
-            // The main menu's visit stops any race first; then the start button restarts.
+            // The main menu's visit has stopped any race; the start button starts this one, with the car
+            // chosen and the track shown as the player would have left them.
             game->OnStop();
             if (const Racing::RoadObjectsManager* spawner = game->roadObjectsManager.get())
                 placedAtStart_ = spawner->ObjectsPlaced();
             if (const Racing::Utils::PoolManager* pool = Racing::Utils::PoolManager::instance.get())
                 clonesAtStart_ = pool->ClonesMade();
-            game->OnRestart();
+            if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
+                ui->selectedCarIndex = options_.car;
+                ui->currentTrackIndex = options_.track;
+                ui->OnStart();
+            } else {
+                game->OnRestart();
+            }
             stage_ = Stage::WaitingForRace;
             framesInStage_ = 0;
             return true;

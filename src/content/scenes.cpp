@@ -2,6 +2,7 @@
 
 #include "content/audio_content.h"
 #include "content/camera_rig.h"
+#include "content/menus.h"
 #include "content/visuals/visuals.h"
 #include "racing/race/game.h"
 #include "racing/race/touch_controller.h"
@@ -24,6 +25,11 @@ void BuildGameScene(engine::World& world, const Content& content) {
         AddRoadObjectsManager(world, content.roadObjects).GetComponent<Racing::RoadObjectsManager>();
     world.CreateObject("Input").AddComponent<Racing::TouchController>();
     world.CreateObject("Input").AddComponent<Racing::SwipeController>();
+
+    MenuSetup menus;
+    menus.cars = CarMenuItems(content);
+    menus.tracks = TrackMenuItems(content);
+    BuildMenus(world, menus);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "content/boot.h"
 #include "racing/race/game.h"
+#include "racing/ui/game_ui.h"
 #include "support/world_fixture.h"
 
 namespace testing_support {
@@ -30,7 +31,14 @@ class RaceTest : public WorldTest {
     void StartRace(int track = 0, int car = 0) {
         store_->SetInt("CurrentLevelIndex", track);
         store_->SetInt("CurrentCarIndex", car);
-        game().OnRestart();
+        if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
+            // Through the menus, which also put away the last race's result panel.
+            ui->selectedCarIndex = car;
+            ui->currentTrackIndex = track;
+            ui->OnStart();
+        } else {
+            game().OnRestart();
+        }
         Frames(1);
         ASSERT_TRUE(game().isStarted);
     }

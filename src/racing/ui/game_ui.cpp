@@ -73,6 +73,38 @@ int Step(int index, bool right, size_t count) {
 
 void GameUI::Awake() {
     instance = SelfRef();
+    engine::Application::focusChanged.Join<&GameUI::OnApplicationFocus>(this);
+}
+
+void GameUI::OnDestroy() {
+    engine::Application::focusChanged.Leave<&GameUI::OnApplicationFocus>(this);
+}
+
+void GameUI::Update() {
+    const char* screen = ScreenName();
+    if (screen == shownScreen_) return;
+    shownScreen_ = screen;
+    engine::log::Info("UI", std::string("screen: ") + screen);
+}
+
+const char* GameUI::ScreenName() const {
+    if (IsActive(panelPolicy)) return "Privacy";
+    if (IsActive(panelWin)) return "Win";
+    if (IsActive(panelLose)) return "Lose";
+    if (IsActive(panelPause)) return "Paused";
+    if (IsActive(panelGame)) return "Race";
+    if (IsActive(panelSelectRace)) return "TrackChoice";
+    if (IsActive(panelGarage)) return "Garage";
+    if (IsActive(panelMainMenu)) return "MainMenu";
+    return "None";
+}
+
+void GameUI::OnApplicationFocus(bool focused) {
+    if (focused || std::string_view(ScreenName()) != "Race") return;
+    // The pause button's pause, but no interstitial: the player did not ask for this one.
+    engine::Time::SetTimeScale(0);
+    SetActive(panelPause, true);
+    if (MusicManager* music = Music()) music->Pause(true);
 }
 
 void GameUI::Start() {

@@ -66,6 +66,8 @@ class GameUI : public engine::ComponentOf<GameUI> {
 
     void Awake() override;
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
     void RemapReferences(engine::CloneMap& map) override;
 
     // Called by the race controller.
@@ -102,9 +104,18 @@ class GameUI : public engine::ComponentOf<GameUI> {
     // finishes loading gives this back rather than always 1, so a race paused under an ad stays paused.
     float HeldTimeScale() const;
 
+    // The screen shown now, by name: "MainMenu", "Garage", "TrackChoice", "Race", "Paused", "Win", "Lose",
+    // "Privacy" (over any other), or "None" before the first main menu. Each change is logged.
+    const char* ScreenName() const;
+
+    // The window lost (false) or gained the player's attention: a running race pauses, without an ad.
+    void OnApplicationFocus(bool focused);
+
   private:
     void RefreshCar(int index);
     void RefreshTrack(int index);
+
+    const char* shownScreen_ = "None";
 };
 
 }  // namespace Racing::UI

@@ -1,0 +1,346 @@
+#include "content/menus.h"
+
+#include <functional>
+
+#include "content/boot.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rich_label.h"
+#include "racing/ui/leader_board_ui.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Rgba;
+using engine::Vec2;
+using engine::ui::TextAlignment;
+using Racing::UI::GameUI;
+
+namespace {
+
+// The interface's colours.
+constexpr Rgba kInk{1, 1, 1, 1};
+constexpr Rgba kDim{0.02f, 0.03f, 0.07f, 0.72f};
+constexpr Rgba kPanel{0.06f, 0.09f, 0.17f, 0.94f};
+constexpr Rgba kPrimary{0.95f, 0.45f, 0.1f, 1};
+constexpr Rgba kPrimaryPressed{0.75f, 0.32f, 0.05f, 1};
+constexpr Rgba kSecondary{0.2f, 0.45f, 0.85f, 1};
+constexpr Rgba kSecondaryPressed{0.15f, 0.32f, 0.62f, 1};
+constexpr Rgba kReward{0.15f, 0.62f, 0.3f, 1};
+constexpr Rgba kRewardPressed{0.1f, 0.45f, 0.2f, 1};
+constexpr Rgba kNitroLit{0.3f, 0.85f, 1, 1};
+constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
+
+constexpr int kLeaderboardRows = 5;
+constexpr int kNitroLevels = 5;  // charge levels 0 to 4
+
+constexpr const char* kPrivacyText =
+    "Lane Racer keeps your progress (the car and track you chose, what you unlocked and your best time) "
+    "only on this device. It sends nothing about you anywhere. The ads shown between races are our own "
+    "cards for the game's cars and tracks; they collect nothing. You can remove every trace of the game by "
+    "deleting its data folder.";
+
+class Builder {
+  public:
+    explicit Builder(engine::World& world) : world_(world) {}
+
+    GameObject& Object(const char* name, GameObject& parent) {
+        GameObject& o = world_.CreateObject(name);
+        o.transform().SetParent(&parent.transform(), false);
+        return o;
+    }
+
+    engine::ui::Panel& Panel(const char* name, GameObject& parent, Rgba colour = {0, 0, 0, 0},
+                             bool blocksTaps = false) {
+        auto& panel = Object(name, parent).AddComponent<engine::ui::Panel>();
+        panel.Stretch();
+        panel.color = colour;
+        panel.raycastTarget = blocksTaps;
+        return panel;
+    }
+
+    engine::ui::Label& Label(const char* name, GameObject& parent, const char* text, float size,
+                             TextAlignment alignment = TextAlignment::MiddleCenter) {
+        auto& label = Object(name, parent).AddComponent<engine::ui::Label>();
+        label.text = text;
+        label.fontSize = size;
+        label.alignment = alignment;
+        label.color = kInk;
+        return label;
+    }
+
+    engine::ui::Button& Button(const char* name, GameObject& parent, const char* caption,
+                               std::function<void()> onClick, Rgba colour = kSecondary,
+                               Rgba pressed = kSecondaryPressed, float fontSize = 30) {
+        GameObject& o = Object(name, parent);
+        auto& button = o.AddComponent<engine::ui::Button>();
+        button.color = colour;
+        button.pressedColor = pressed;
+        button.cornerRadius = 12;
+        button.onClick = std::move(onClick);
+        Label("Caption", o, caption, fontSize).Stretch();
+        return button;
+    }
+
+    // A panel's title at the top of the screen.
+    engine::ui::Label& Title(GameObject& parent, const char* text) {
+        auto& title = Label("Title", parent, text, 56);
+        title.PlaceAt({0.5f, 1}, {700, 80}, {0, -24});
+        return title;
+    }
+
+  private:
+    engine::World& world_;
+};
+
+// A click that runs `operation` on the GameUI, if it is still there.
+std::function<void()> Call(engine::Ref<GameUI> ui, void (GameUI::*operation)()) {
+    return [ui, operation] {
+        if (GameUI* g = ui.get()) (g->*operation)();
+    };
+}
+std::function<void()> Call(engine::Ref<GameUI> ui, void (GameUI::*operation)(bool), bool value) {
+    return [ui, operation, value] {
+        if (GameUI* g = ui.get()) (g->*operation)(value);
+    };
+}
+
+void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<GameUI> self) {
+    GameObject& panel = b.Panel("PanelGame", canvas).gameObject();
+    ui.panelGame = panel.ref();
+    auto& timer = b.Label("Timer", panel, "01:00", 56);
+    timer.PlaceAt({0.5f, 1}, {260, 70}, {0, -14});
+    ui.timerText = &timer;
+    auto& lifes = b.Label("Lifes", panel, "Lifes: 3", 34, TextAlignment::MiddleLeft);
+    lifes.PlaceAt({0, 1}, {260, 56}, {24, -20});
+    ui.lifesText = &lifes;
+    auto& scores = b.Label("Scores", panel, "0", 44, TextAlignment::MiddleRight);
+    scores.PlaceAt({1, 1}, {200, 56}, {-24, -20});
+    ui.scoresText = &scores;
+
+    // The nitro charge: one indicator per level, each lighting that many of four segments.
+    GameObject& nitro = b.Object("NitroCharge", panel);
+    nitro.AddComponent<engine::ui::Panel>().PlaceAt({1, 0}, {160, 26}, {-26, 196});
+    for (int level = 0; level < kNitroLevels; ++level) {
+        GameObject& indicator = b.Object(("NitroLevel" + std::to_string(level)).c_str(), nitro);
+        indicator.AddComponent<engine::ui::Panel>().Stretch();
+        for (int s = 0; s < kNitroLevels - 1; ++s) {
+            auto& segment = b.Object("Segment", indicator).AddComponent<engine::ui::Image>();
+            segment.anchorMin = {0.25f * static_cast<float>(s), 0};
+            segment.anchorMax = {0.25f * static_cast<float>(s + 1), 1};
+            segment.offsetMin = {3, 0};
+            segment.offsetMax = {-3, 0};
+            segment.cornerRadius = 4;
+            segment.color = s < level ? kNitroLit : kNitroDark;
+        }
+        indicator.SetActive(level == 0);
+        ui.nitroObjects.push_back(indicator.ref());
+    }
+    b.Button("NitroButton", panel, "NITRO", Call(self, &GameUI::OnNitroStart), kPrimary, kPrimaryPressed, 30)
+        .PlaceAt({1, 0}, {160, 160}, {-26, 26});
+    auto& pause = b.Button("PauseButton", panel, "II", Call(self, &GameUI::OnPause, true), {1, 1, 1, 0.35f},
+                           {1, 1, 1, 0.55f}, 40);
+    pause.PlaceAt({0, 0}, {100, 100}, {26, 26});
+}
+
+// The win or the lose panel: a title, the leaderboard's rows and best line, and two buttons.
+GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const char* title,
+                        engine::Ref<GameUI> self, engine::Ref<Racing::UI::LeaderBoardUI>& board) {
+    GameObject& panel = b.Panel(name, canvas, kDim, true).gameObject();
+    b.Title(panel, title);
+    auto& box = b.Object("Leaderboard", panel).AddComponent<engine::ui::Panel>();
+    box.PlaceAt({0.5f, 0.5f}, {640, 390}, {0, 30});
+    box.color = kPanel;
+    box.cornerRadius = 16;
+    auto& leaderboard = box.gameObject().AddComponent<Racing::UI::LeaderBoardUI>();
+    for (int r = 0; r < kLeaderboardRows; ++r) {
+        auto& row = b.Label("Row", box.gameObject(), "", 32, TextAlignment::MiddleLeft);
+        row.PlaceAt({0, 1}, {580, 56}, {30, -20 - 58.0f * static_cast<float>(r)});
+        leaderboard.texts.push_back(&row);
+    }
+    auto& best = b.Object("BestResult", box.gameObject()).AddComponent<engine::ui::RichLabel>();
+    best.raycastTarget = false;
+    best.fontSize = 30;
+    best.color = {1, 0.85f, 0.35f, 1};
+    best.PlaceAt({0.5f, 0}, {580, 50}, {0, 16});
+    leaderboard.bestResTest = &best;
+    board = &leaderboard;
+    b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
+        .PlaceAt({0.5f, 0}, {300, 84}, {-160, 40});
+    b.Button("AgainButton", panel, "Race again", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed)
+        .PlaceAt({0.5f, 0}, {300, 84}, {160, 40});
+    return panel;
+}
+
+// Previous and next arrows at the screen's sides, and a caption under the title.
+void BuildBrowser(Builder& b, GameObject& panel, engine::Ref<GameUI> self, void (GameUI::*next)(bool),
+                  engine::Ref<engine::ui::RichLabel>& caption) {
+    auto& label = b.Object("Caption", panel).AddComponent<engine::ui::RichLabel>();
+    label.raycastTarget = false;
+    label.fontSize = 44;
+    label.color = {1, 0.85f, 0.35f, 1};
+    label.PlaceAt({0.5f, 1}, {600, 64}, {0, -110});
+    caption = &label;
+    b.Button("PreviousButton", panel, "<", Call(self, next, false), kSecondary, kSecondaryPressed, 54)
+        .PlaceAt({0, 0.5f}, {96, 140}, {24, 20});
+    b.Button("NextButton", panel, ">", Call(self, next, true), kSecondary, kSecondaryPressed, 54)
+        .PlaceAt({1, 0.5f}, {96, 140}, {-24, 20});
+}
+
+}  // namespace
+
+std::vector<MenuItem> CarMenuItems(const Content& content) {
+    // Designer data: the garage's names, in the order of the car templates; the last car is unlocked by
+    // watching a rewarded ad.
+    static const char* const names[] = {"Roadster", "Coupe", "Buggy"};
+    std::vector<MenuItem> items;
+    const size_t count = content.carTemplates.size();
+    for (size_t i = 0; i < count; ++i) {
+        MenuItem item;
+        item.name = i < std::size(names) ? names[i] : "Car " + std::to_string(i + 1);
+        item.isRewarded = count > 1 && i + 1 == count;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<MenuItem> TrackMenuItems(const Content& content) {
+    // The last track is unlocked by watching a rewarded ad.
+    std::vector<MenuItem> items;
+    const size_t count = content.levelTemplates.size();
+    for (size_t i = 0; i < count; ++i) {
+        MenuItem item;
+        item.name = i < content.tracks.size() ? content.tracks[i].look.displayName : "Track";
+        item.isRewarded = count > 1 && i + 1 == count;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
+    Builder b(world);
+    GameObject& canvasObject = world.CreateObject("UI");
+    canvasObject.AddComponent<engine::ui::Canvas>();
+    GameObject& canvas = canvasObject;
+
+    GameObject& uiObject = world.CreateObject("GameUI");
+    GameUI& ui = uiObject.AddConfigured<GameUI>([&](GameUI& g) {
+        for (const MenuItem& car : setup.cars)
+            g.carInfos.push_back({car.name, car.model, 0, car.isRewarded});
+        for (const MenuItem& track : setup.tracks)
+            g.trackInfos.push_back({track.name, track.model, 0, track.isRewarded});
+        g.carPreviewerRoot = setup.carPreviewerRoot;
+        g.carPlace = setup.carPlace;
+    });
+    const engine::Ref<GameUI> self = &ui;
+
+    // Behind the menus' buttons, a band that fades out when a race starts.
+    auto& fader = b.Object("Fader", canvas).AddComponent<engine::ui::Image>();
+    fader.anchorMin = {0, 0};
+    fader.anchorMax = {1, 0};
+    fader.offsetMax = {0, 300};
+    fader.color = {0.04f, 0.06f, 0.12f, 0};
+    ui.fader = &fader;
+
+    BuildRaceDisplay(b, canvas, ui, self);
+    auto& glass = b.Object("BrokenGlass", canvas).AddComponent<engine::ui::Image>();
+    glass.Stretch();
+    glass.color = {1, 1, 1, 0};
+    glass.gameObject().SetActive(false);
+    ui.brokenGlass = &glass;
+
+    // Main menu.
+    {
+        GameObject& panel = b.Panel("PanelMainMenu", canvas).gameObject();
+        ui.panelMainMenu = panel.ref();
+        b.Title(panel, "LANE RACER");
+        b.Button("StartButton", panel, "Start", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed, 40)
+            .PlaceAt({0.5f, 0}, {380, 96}, {0, 124});
+        struct Entry {
+            const char* name;
+            const char* caption;
+            std::function<void()> click;
+        };
+        const Entry row[] = {{"GarageButton", "Garage", Call(self, &GameUI::OnGarage)},
+                             {"TracksButton", "Tracks", Call(self, &GameUI::OnSelectTrack)},
+                             {"PrivacyButton", "Privacy", Call(self, &GameUI::OnPrivacy, true)},
+                             {"ExitButton", "Exit", Call(self, &GameUI::OnExit)}};
+        for (int i = 0; i < 4; ++i)
+            b.Button(row[i].name, panel, row[i].caption, row[i].click)
+                .PlaceAt({0.5f, 0}, {160, 68}, {-258 + 172.0f * static_cast<float>(i), 34});
+    }
+
+    // Garage.
+    {
+        GameObject& panel = b.Panel("PanelGarage", canvas).gameObject();
+        ui.panelGarage = panel.ref();
+        b.Title(panel, "Garage");
+        BuildBrowser(b, panel, self, &GameUI::OnNextCar, ui.carCaption);
+        b.Label("InUse", panel, "Your car", 32).PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        auto& select = b.Button("SelectCarButton", panel, "Select", Call(self, &GameUI::OnSelectCar),
+                                kPrimary, kPrimaryPressed, 36);
+        select.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        ui.selectCarBtn = select.gameObject().ref();
+        auto& buy = b.Button("UnlockCarButton", panel, "Unlock: watch an ad", Call(self, &GameUI::OnBuyCar),
+                             kReward, kRewardPressed, 30);
+        buy.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        ui.buyCarBtn = buy.gameObject().ref();
+        b.Button("BackButton", panel, "Back", Call(self, &GameUI::OnMainMenu))
+            .PlaceAt({0.5f, 0}, {220, 68}, {0, 40});
+    }
+
+    // Track choice.
+    {
+        GameObject& panel = b.Panel("PanelSelectRace", canvas).gameObject();
+        ui.panelSelectRace = panel.ref();
+        b.Title(panel, "Choose a track");
+        BuildBrowser(b, panel, self, &GameUI::OnNextTrack, ui.trackCaption);
+        auto& race = b.Button("RaceButton", panel, "Race!", Call(self, &GameUI::OnStart), kPrimary,
+                              kPrimaryPressed, 40);
+        race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        ui.selectTrackBtn = race.gameObject().ref();
+        auto& buy = b.Button("UnlockTrackButton", panel, "Unlock: watch an ad", Call(self, &GameUI::OnBuyMap),
+                             kReward, kRewardPressed, 30);
+        buy.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        ui.buyTrackBtn = buy.gameObject().ref();
+        b.Button("BackButton", panel, "Back", Call(self, &GameUI::OnMainMenu))
+            .PlaceAt({0.5f, 0}, {220, 68}, {0, 40});
+    }
+
+    // Pause.
+    {
+        GameObject& panel = b.Panel("PanelPause", canvas, kDim, true).gameObject();
+        ui.panelPause = panel.ref();
+        b.Title(panel, "Paused");
+        b.Button("ResumeButton", panel, "Resume", Call(self, &GameUI::OnPause, false), kPrimary,
+                 kPrimaryPressed, 36)
+            .PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
+        b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
+            .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
+    }
+
+    ui.panelWin = BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin).ref();
+    ui.panelLose = BuildResult(b, canvas, "PanelLose", "Race over", self, ui.leaderboardLose).ref();
+
+    // Privacy policy, over everything else.
+    {
+        GameObject& panel = b.Panel("PanelPolicy", canvas, kPanel, true).gameObject();
+        ui.panelPolicy = panel.ref();
+        b.Title(panel, "Privacy");
+        auto& text = b.Object("PolicyText", panel).AddComponent<engine::ui::RichLabel>();
+        text.text = kPrivacyText;
+        text.fontSize = 30;
+        text.wrap = true;
+        text.alignment = TextAlignment::UpperLeft;
+        text.PlaceAt({0.5f, 1}, {640, 420}, {0, -130});
+        b.Button("CloseButton", panel, "Close", Call(self, &GameUI::OnPrivacy, false), kPrimary,
+                 kPrimaryPressed)
+            .PlaceAt({0.5f, 0}, {260, 80}, {0, 40});
+        panel.SetActive(false);
+    }
+    for (auto* panel :
+         {&ui.panelGame, &ui.panelGarage, &ui.panelSelectRace, &ui.panelPause, &ui.panelWin, &ui.panelLose})
+        (*panel)->SetActive(false);
+    return ui;
+}
+
+}  // namespace content

@@ -1,0 +1,35 @@
+#pragma once
+// The game's interface: one canvas with the main menu, garage, track choice, race display, pause, win,
+// lose and privacy panels, and the GameUI that switches them. Laid out to fit any window from a 9:19.5
+// portrait phone to a 21:9 desktop: every panel keeps to a centre column at most 700 reference pixels wide
+// and anchors its parts to the screen's edges.
+#include <string>
+#include <vector>
+
+#include "engine/scene/world.h"
+#include "racing/ui/game_ui.h"
+
+namespace content {
+
+struct Content;
+
+// What the menus show for each car and track, in the order of the race controller's templates.
+struct MenuItem {
+    std::string name;
+    bool isRewarded = false;
+    engine::Ref<engine::GameObject> model;  // its preview model, or none
+};
+
+struct MenuSetup {
+    std::vector<MenuItem> cars, tracks;
+    engine::Ref<engine::GameObject> carPreviewerRoot, carPlace;
+};
+
+// The cars' and tracks' names and which are unlocked by a rewarded ad (designer data).
+std::vector<MenuItem> CarMenuItems(const Content& content);
+std::vector<MenuItem> TrackMenuItems(const Content& content);
+
+// Builds the canvas and every panel in the active scene, binds the buttons, and returns the GameUI.
+Racing::UI::GameUI& BuildMenus(engine::World& world, const MenuSetup& setup);
+
+}  // namespace content
