@@ -2,18 +2,24 @@
 //
 //   racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
 //          [--screenshot FILE] [--frames N] [--width W] [--height H] [--taps "t1:R,t2:L,..."]
+//          [--script "press:StartButton,until:Lose,..."]
 //
-// The headless run plays one race and prints a JSON summary as the last line of its output.
+// The window opens on the main menu; with a track, a car, taps or the autoplay driver asked for it starts
+// that race at once. The headless run plays one race, or the menu script, and prints a JSON summary as the
+// last line of its output.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/boot.h"
+#include "content/menu_script.h"
 #include "content/race_session.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/core/random.h"
 #include "engine/log/log.h"
 #include "engine/settings/data_folder.h"
 #include "engine/settings/settings_store.h"
@@ -28,7 +34,9 @@ namespace {
 
 struct Options {
     bool headless = false;
+    bool raceAsked = false;  // a track, car, taps or the driver given: race at once rather than open the menu
     content::RaceOptions race;
+    std::vector<content::MenuStep> script;
     std::string dataDir;
     std::string screenshot;
     long frames = 0;
@@ -40,7 +48,8 @@ void Usage() {
                  "usage: racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] "
                  "[--fps F]\n"
                  "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n"
-                 "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n");
+                 "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n"
+                 "              [--script \"press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN,...\"]\n");
 }
 
 template <class T>
@@ -74,6 +83,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.race.autoplay = true;
+            o.raceAsked = true;
         } else if (arg == "--track" || arg == "--car" || arg == "--frames" || arg == "--width" ||
                    arg == "--height") {
             if (!value(v)) return std::nullopt;
@@ -82,6 +92,7 @@ std::optional<Options> Parse(int argc, char** argv) {
                 arg == "--frames" ? 100000000L : (arg == "--width" || arg == "--height" ? 16384L : 1000L);
             if (!ParseNumber<long>(v, n, arg == "--width" || arg == "--height" ? 16L : 0L, max))
                 return bad(v);
+            if (arg == "--track" || arg == "--car") o.raceAsked = true;
             if (arg == "--track")
                 o.race.track = static_cast<int>(n);
             else if (arg == "--car")
@@ -105,6 +116,16 @@ std::optional<Options> Parse(int argc, char** argv) {
                 std::fprintf(stderr, "racing: %s\n", error.c_str());
                 return std::nullopt;
             }
+            o.raceAsked = true;
+        } else if (arg == "--script") {
+            std::string error;
+            if (!value(v)) return std::nullopt;
+            auto steps = content::ParseMenuScript(v, error);
+            if (!steps) {
+                std::fprintf(stderr, "racing: %s\n", error.c_str());
+                return std::nullopt;
+            }
+            o.script = std::move(*steps);
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
@@ -122,7 +143,27 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
+// Opens the game scene (the main menu), as the loading screen would.
+void OpenGameScene() {
+    if (!engine::SceneManager::GetSceneByBuildIndex(content::kGameSceneIndex).isLoaded)
+        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
+}
+
+int RunHeadlessScript(engine::World& world, const Options& o) {
+    engine::random::InitState(o.race.seed);
+    OpenGameScene();
+    content::MenuScript script(world, o.script, o.race.autoplay);
+    platform::headless::HeadlessOptions ho;
+    ho.fps = o.race.fps;
+    ho.maxFrames = o.frames > 0 ? o.frames : ho.maxFrames;
+    platform::headless::RunHeadless(world, ho, [&] { return script.AfterFrame(); });
+    std::printf("%s\n", script.summary().ToJson().c_str());
+    std::fflush(stdout);
+    return script.summary().result == "error" ? 1 : 0;
+}
+
 int RunHeadless(engine::World& world, const content::Content& content, const Options& o) {
+    if (!o.script.empty()) return RunHeadlessScript(world, o);
     content::RaceOptions race = o.race;
     if (o.frames > 0) race.maxFrames = o.frames;  // a race cut short after N frames ends "unfinished"
     content::RaceSession session(world, content, race);
@@ -173,17 +214,30 @@ int main(int argc, char** argv) {
             content::Boot(world, content::DefaultGameDataDir(), dataFolder);
 #ifdef RACING_HAS_WINDOW
         if (windowed) {
-            content::RaceSession session(world, *content, o.race);
             platform::sdl::WindowOptions wo;
             wo.width = o.width;
             wo.height = o.height;
             wo.screenshotPath = o.screenshot;
             wo.frames = static_cast<int>(o.frames);
-            code = platform::sdl::RunWindow(world, wo, [&] {
-                // The demo loop: a race that ends is followed by the next one.
-                if (!session.AfterFrame()) session.Restart();
-                return true;
-            });
+            if (o.raceAsked) {
+                // Straight into the race asked for; once it ends the player carries on in the menus.
+                content::RaceSession session(world, *content, o.race);
+                bool racing = true;
+                code = platform::sdl::RunWindow(world, wo, [&] {
+                    if (racing) racing = session.AfterFrame();
+                    return true;
+                });
+            } else if (!o.script.empty()) {
+                engine::random::InitState(o.race.seed);
+                OpenGameScene();
+                content::MenuScript script(world, o.script, o.race.autoplay);
+                code = platform::sdl::RunWindow(world, wo, [&] { return script.AfterFrame(); });
+                std::printf("%s\n", script.summary().ToJson().c_str());
+                if (script.summary().result == "error") code = 1;
+            } else {
+                OpenGameScene();
+                code = platform::sdl::RunWindow(world, wo, {});
+            }
         } else {
             code = RunHeadless(world, *content, o);
         }

@@ -61,7 +61,7 @@ class Builder {
     engine::ui::Label& Label(const char* name, GameObject& parent, const char* text, float size,
                              TextAlignment alignment = TextAlignment::MiddleCenter) {
         auto& label = Object(name, parent).AddComponent<engine::ui::Label>();
-        label.text = text;
+        label.text = std::string(text);  // a move: GCC 12 misreads the inlined copy of a literal
         label.fontSize = size;
         label.alignment = alignment;
         label.color = kInk;
