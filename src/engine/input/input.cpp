@@ -5,6 +5,7 @@ namespace {
 
 struct Edge {
     bool down = false, up = false;
+    bool repeat = false;  // keys only: pressed or repeated
 };
 
 struct State {
@@ -54,6 +55,9 @@ bool GetKey(Key key) {
 bool GetKeyUp(Key key) {
     return key < Key::Count && S().keys[K(key)].up;
 }
+bool GetKeyRepeat(Key key) {
+    return key < Key::Count && S().keys[K(key)].repeat;
+}
 int screenWidth() {
     return S().width;
 }
@@ -99,15 +103,13 @@ void KeyPressed(Key key) {
     if (key >= Key::Count) return;
     State& s = S();
     s.keyPending[K(key)].down = true;
+    s.keyPending[K(key)].repeat = true;
     s.keyHeldRaw[K(key)] = true;
-    // Left/A and Right/D are taps on that half of the screen, at mid-height, when the pointer is free.
-    const bool left = key == Key::Left || key == Key::A, right = key == Key::Right || key == Key::D;
-    if ((left || right) && !s.pointerHeldRaw && !s.pointerPending.down) {
-        const Vec2 at(static_cast<float>(left ? s.width / 4 : s.width - s.width / 4),
-                      static_cast<float>(s.height / 2));
-        PointerPressed(at);
-        PointerReleased(at);
-    }
+}
+
+void KeyRepeated(Key key) {
+    if (key >= Key::Count || !S().keyHeldRaw[K(key)]) return;
+    S().keyPending[K(key)].repeat = true;
 }
 
 void KeyReleased(Key key) {

@@ -4,6 +4,9 @@
 // Screen positions are in pixels, x from the left edge and y from the BOTTOM edge of the screen. Backends
 // (window events, headless scripts) feed raw events between frames; BeginFrame turns them into the
 // pressed-this-frame / held / released-this-frame state that components read during the frame.
+//
+// Keys are only keys: the engine gives them no meaning (the game maps them to its actions). A key held
+// from several sources (an arrow and the gamepad's d-pad) is merged by the backend into one held key.
 #include <array>
 #include <cstdint>
 
@@ -11,7 +14,30 @@
 
 namespace engine {
 
-enum class Key : uint8_t { Left, Right, A, D, Space, Escape, Enter, F11, Count };
+enum class Key : uint8_t {
+    Left,
+    Right,
+    A,
+    D,
+    Space,
+    Escape,
+    Enter,
+    F11,
+    Up,
+    Down,
+    Tab,
+    Shift,  // either shift key
+    P,
+    M,
+    F3,
+    Backspace,
+    // A game controller's face and start buttons. Its d-pad and its left stick (pushed past a dead zone)
+    // arrive as Up, Down, Left and Right.
+    GamepadA,
+    GamepadB,
+    GamepadStart,
+    Count
+};
 
 namespace Input {
 
@@ -20,9 +46,16 @@ bool GetMouseButtonDown(int button = 0);  // pressed during this frame
 bool GetMouseButton(int button = 0);      // held now
 bool GetMouseButtonUp(int button = 0);    // released during this frame
 Vec2 mousePosition();
+// Pressed during this frame: once a press, however long the key is held.
 bool GetKeyDown(Key key);
+// Held now.
 bool GetKey(Key key);
+// Released during this frame.
 bool GetKeyUp(Key key);
+// Pressed during this frame, or repeated while held: for stepping through a list. The first repeat comes
+// after a delay and then at a steady rate, as the system's keyboard settings (or the backend, for a
+// gamepad) decide. Never use it for keys that confirm or cancel (Enter, Escape): read GetKeyDown there.
+bool GetKeyRepeat(Key key);
 int screenWidth();
 int screenHeight();
 // Whether the pointer is over a control of the user interface, or a control is selected. The interface
@@ -36,8 +69,9 @@ void SetScreenSize(int width, int height);
 void PointerMoved(Vec2 position);
 void PointerPressed(Vec2 position);
 void PointerReleased(Vec2 position);
-// Left/A and Right/D also tap the left or right half of the screen (unless the pointer is held).
 void KeyPressed(Key key);
+// The system's (or the backend's) repeat of a key that is still held; ignored for a key not held.
+void KeyRepeated(Key key);
 void KeyReleased(Key key);
 // Latches the events fed since the previous call into this frame's state.
 void BeginFrame();

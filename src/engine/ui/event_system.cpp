@@ -32,6 +32,7 @@ class WorldEvents final : public FrameSystem {
     Ref<GameObject> pressed;
     Ref<Control> selected;
     bool deselectNextFrame = false;
+    detail::FocusState focus;
 };
 
 std::vector<std::unique_ptr<WorldEvents>>& All() {
@@ -70,23 +71,23 @@ bool TakesClicks(const GameObject& o) {
                        [](const auto& c) { return dynamic_cast<PointerClickHandler*>(c.get()) != nullptr; });
 }
 
-// The nearest object at or above the control's that takes clicks, if any.
-GameObject* ClickTarget(Control* hit) {
-    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (TakesClicks(t->gameObject())) return &t->gameObject();
-    return nullptr;
+bool MayKeepFocus(const Control& c) {
+    const auto* button = dynamic_cast<const Button*>(&c);
+    return c.IsVisible() && (!button || button->interactable);
 }
 
 void WorldEvents::Step() {
+    detail::FocusOf(world);  // drops a focus that went, even on frames when nobody asks
     if (deselectNextFrame) selected.reset();
     deselectNextFrame = false;
     if (Control* s = selected.get(); s && !s->IsVisible()) selected.reset();
     if (Input::GetMouseButtonDown()) {
-        GameObject* target = ClickTarget(HitTest(world, Input::mousePosition()));
+        GameObject* target = detail::ClickTarget(HitTest(world, Input::mousePosition()));
         pressed = target;
         Button* button = target ? target->GetComponent<Button>() : nullptr;
         if (button && button->interactable) {
             selected = button;
+            focus = {button, false};  // the pointer moves the focus without showing the ring
         } else if (selected) {
             // A press away from the selection ends it, but only from the next frame: while a control is
             // selected the game ignores the pointer, this press included.
@@ -96,16 +97,7 @@ void WorldEvents::Step() {
     if (Input::GetMouseButtonUp()) {
         GameObject* was = pressed.get();
         pressed.reset();
-        if (was && ClickTarget(HitTest(world, Input::mousePosition())) == was) {
-            // Handlers may change the object's components: collect them first, and check each is still there.
-            std::vector<Ref<Component>> handlers;
-            for (const auto& c : was->components())
-                if (dynamic_cast<PointerClickHandler*>(c.get())) handlers.emplace_back(c.get());
-            for (const Ref<Component>& h : handlers) {
-                Component* c = h.get();
-                if (c && c->isActiveAndEnabled()) dynamic_cast<PointerClickHandler*>(c)->OnPointerClick();
-            }
-        }
+        if (was && detail::ClickTarget(HitTest(world, Input::mousePosition())) == was) detail::Click(*was);
     }
 }
 
@@ -135,10 +127,34 @@ void SetSelectedControl(Control* control) {
 bool IsHeldDown(const GameObject& object) {
     const WorldEvents* e = Find(&object.world());
     if (!e || e->pressed.get() != &object || !Input::GetMouseButton()) return false;
-    return ClickTarget(HitTest(object.world(), Input::mousePosition())) == &object;
+    return detail::ClickTarget(HitTest(object.world(), Input::mousePosition())) == &object;
 }
 
 namespace detail {
+
+FocusState* FocusOf(const World& world) {
+    WorldEvents* e = Find(&world);
+    if (!e) return nullptr;
+    if (const Control* c = e->focus.control.get(); c && !MayKeepFocus(*c)) e->focus = {};
+    return &e->focus;
+}
+
+GameObject* ClickTarget(const Control* control) {
+    for (Transform* t = control ? &control->transform() : nullptr; t; t = t->parent())
+        if (TakesClicks(t->gameObject())) return &t->gameObject();
+    return nullptr;
+}
+
+void Click(GameObject& object) {
+    // Handlers may change the object's components: collect them first, and check each is still there.
+    std::vector<Ref<Component>> handlers;
+    for (const auto& c : object.components())
+        if (dynamic_cast<PointerClickHandler*>(c.get())) handlers.emplace_back(c.get());
+    for (const Ref<Component>& h : handlers) {
+        Component* c = h.get();
+        if (c && c->isActiveAndEnabled()) dynamic_cast<PointerClickHandler*>(c)->OnPointerClick();
+    }
+}
 
 void AttachEvents(World& world) {
     if (!running) Retired().clear();

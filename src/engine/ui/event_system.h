@@ -6,7 +6,8 @@
 // that meets the pointer remembers the nearest object at or above it that takes clicks and selects it if it
 // is an interactable button; a press anywhere else clears the selection from the next frame on (so that
 // press, too, counts as over the interface); a release over that same object clicks it. The canvases set this
-// up by themselves; a world without one has no interface.
+// up by themselves; a world without one has no interface. The focus that keys move is in focus.h.
+#include "engine/core/handle.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -36,6 +37,18 @@ void SetSelectedControl(Control* control);
 bool IsHeldDown(const GameObject& object);
 
 namespace detail {
+// The focus of one world's interface (see focus.h).
+struct FocusState {
+    Ref<Control> control;
+    bool ringShown = false;
+};
+// The focus of `world`, with a control that no longer may hold it already dropped; nullptr when the world
+// has no interface.
+FocusState* FocusOf(const World& world);
+// The nearest object at or above the control's that takes clicks, if any.
+GameObject* ClickTarget(const Control* control);
+// Runs the click handlers of `object`, as a press and release of the pointer over it do.
+void Click(GameObject& object);
 // Called by canvases as they are enabled and disabled: the first registers the frame step with the world,
 // the last removes it.
 void AttachEvents(World& world);

@@ -76,17 +76,15 @@ TEST_F(Pointer, TapsSplitTheScreenAtHalfItsWidthInWholePixels) {
     }
 }
 
-TEST_F(Pointer, KeysTapTheirHalfOfTheScreen) {
+TEST_F(Pointer, KeysAreNotTaps) {
     engine::Input::SetScreenSize(1280, 720);
     for (engine::Key k : {engine::Key::Right, engine::Key::A, engine::Key::D, engine::Key::Left}) {
         engine::Input::KeyPressed(k);
         engine::Input::KeyReleased(k);
         Frames(1);
+        EXPECT_FALSE(engine::Input::GetMouseButtonDown()) << static_cast<int>(k);
     }
-    std::string touches;
-    for (const auto& e : seen.events)
-        if (e == "R" || e == "L") touches += e;
-    EXPECT_EQ(touches, "RLRL");
+    EXPECT_TRUE(seen.events.empty());
 }
 
 TEST_F(Pointer, NothingIsRaisedOverTheInterfaceAndTheFirstFrameAfterOnlyRemembers) {
