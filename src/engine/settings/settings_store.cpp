@@ -1,6 +1,7 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>  // AT_FDCWD
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE
 
@@ -123,6 +124,19 @@ bool PrefsTableLooksRight(sqlite3* db) {
     });
     return rc == SQLITE_OK && columns.size() == 3 && columns[0].name == "key" && columns[0].pk == 1 &&
            columns[1].name == "kind" && columns[2].name == "value";
+}
+
+// A write past the process's file-size limit raises SIGXFSZ, whose default action ends the program. With the
+// signal ignored the write fails with EFBIG instead, which the store handles like a full disk. A handler the
+// host program installed itself is left alone.
+void IgnoreFileSizeSignal() {
+    static const bool done = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace
@@ -265,6 +279,7 @@ SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
+    IgnoreFileSizeSignal();
     std::unique_ptr<SettingsStore> store(new SettingsStore(file));
     const std::string name = "settings file " + file.string();
     const std::string inMemory = "; running on defaults this session";

@@ -9,8 +9,9 @@
 //   newer file is left exactly as it was.
 // - Reads come from an in-memory copy: they never touch the disk and do not allocate.
 // - Every Set/Delete is written through before it returns (one autocommit statement, synchronous=FULL), so it
-//   survives a crash or power loss. If the disk refuses a write, the change is kept in memory for the session
-//   and one warning is logged until a write succeeds again.
+//   survives a crash or power loss. If the disk refuses a write (full, or past the process's file-size limit:
+//   Open ignores SIGXFSZ so that such a write fails rather than ending the program), the change is kept in
+//   memory for the session and one warning is logged until a write succeeds again.
 // - A key holds one kind of value. Reading it as the other kind gives the default, as does a missing key.
 // - Not thread-safe: use one store from one thread (the game's main loop).
 #include <cstddef>

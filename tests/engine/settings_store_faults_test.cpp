@@ -1,0 +1,117 @@
+// The settings store when the disk fails under it: every read, write, sync and lock of one write made to
+// fail in turn through an SQLite file system of our own, and a write past the process's file-size limit.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/settings/settings_store.h"
+#include "support/faulty_vfs.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+using test_support::FileOp;
+
+int SettingsWarnings() {
+    int n = 0;
+    for (const LogLine& l : log::Lines())
+        n += l.level == LogLevel::Warning && l.tag == "settings";
+    return n;
+}
+
+class SettingsStoreFaultTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "settings-faults-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        log::Clear();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+TEST_F(SettingsStoreFaultTest, AFailedReadWriteSyncOrLockLosesNothingCommittedAndIsReportedOnce) {
+    log::SetEcho(false);
+    for (const auto& [op, name] : {std::pair{FileOp::Read, "read"}, std::pair{FileOp::Write, "write"},
+                                   std::pair{FileOp::Sync, "sync"}, std::pair{FileOp::Lock, "lock"}}) {
+        int failed = 0;
+        int k = 1;
+        for (;; ++k) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(k));
+            const fs::path file = dir_ / (std::string(name) + std::to_string(k) + ".db");
+            {
+                test_support::FaultyVfs vfs;
+                auto store = SettingsStore::Open(file);
+                ASSERT_TRUE(store->IsPersistent());
+                store->SetInt("CurrentLevelIndex", 2);
+                store->SetFloat("BestResult", 61.5f);
+                log::Clear();
+
+                vfs.Arm(op, k);
+                store->SetInt("CurrentCarIndex", 3);
+                vfs.Disarm();
+                if (!vfs.Fired()) break;  // the write needs fewer than k of these
+                failed += SettingsWarnings();
+                EXPECT_LE(SettingsWarnings(), 1);
+                // The game plays on from memory, and the next write goes through.
+                EXPECT_EQ(store->GetInt("CurrentCarIndex"), 3);
+                store->SetInt("IsCarBoth1", 1);
+                EXPECT_LE(SettingsWarnings(), 1);
+            }
+            log::Clear();
+            auto reopened = SettingsStore::Open(file);
+            EXPECT_TRUE(reopened->IsPersistent());
+            EXPECT_EQ(SettingsWarnings(), 0) << "the file reopens cleanly";
+            EXPECT_EQ(reopened->GetInt("CurrentLevelIndex"), 2);
+            EXPECT_EQ(reopened->GetFloat("BestResult"), 61.5f);
+            EXPECT_EQ(reopened->GetInt("IsCarBoth1"), 1);
+            const int car = reopened->GetInt("CurrentCarIndex", -1);
+            EXPECT_TRUE(car == 3 || car == -1) << car;
+        }
+        EXPECT_GT(k, 1) << "a write " << name << "s at least once";
+        EXPECT_GT(failed, 0) << "some failed " << name << " fails the write";
+    }
+    log::SetEcho(true);
+}
+
+// Runs `body` in a child process and returns its exit status, or -1 when a signal ended it.
+template <typename F>
+int InChild(F&& body) {
+    const pid_t pid = fork();
+    if (pid == 0) std::_Exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SettingsStoreFaultTest, AFileSizeLimitFailsWritesInsteadOfEndingTheGame) {
+    // 0: not even the fresh file can be written; 16 KB: the file fills up after a few long keys.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{16 << 10}}) {
+        SCOPED_TRACE(limit);
+        const fs::path file = dir_ / ("limit" + std::to_string(limit) + ".db");
+        const int status = InChild([&] {
+            log::SetEcho(false);
+            const rlimit small{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 10;
+            auto store = SettingsStore::Open(file);
+            for (int i = 0; i < 40; ++i)
+                store->SetInt(std::string(1000, 'k') + std::to_string(i), i);
+            if (store->GetInt(std::string(1000, 'k') + "39") != 39) return 11;
+            return SettingsWarnings() == 1 ? 0 : 12;
+        });
+        EXPECT_EQ(status, 0) << "-1: killed by a signal; 11: lost a value; 12: not exactly one warning";
+    }
+}
+
+}  // namespace
+}  // namespace engine
