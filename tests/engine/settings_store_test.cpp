@@ -39,6 +39,14 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// "i0", "f3", ...: appended rather than "i" + std::to_string(i), whose inlined copy GCC 12 in a Release
+// build misreads as an overlapping memcpy (a -Wrestrict false positive).
+std::string NumberedKey(char prefix, size_t i) {
+    std::string key(1, prefix);
+    key += std::to_string(i);
+    return key;
+}
+
 int SettingsWarnings() {
     int n = 0;
     for (const LogLine& l : log::Lines())
@@ -152,17 +160,17 @@ TEST_F(SettingsStoreTest, KeepsExactValuesAndUnusualKeysAcrossReopen) {
     {
         auto store = SettingsStore::Open(path_);
         for (size_t i = 0; i < ints.size(); ++i)
-            store->SetInt("i" + std::to_string(i), ints[i]);
+            store->SetInt(NumberedKey('i', i), ints[i]);
         for (size_t i = 0; i < floats.size(); ++i)
-            store->SetFloat("f" + std::to_string(i), floats[i]);
+            store->SetFloat(NumberedKey('f', i), floats[i]);
         for (size_t i = 0; i < keys.size(); ++i)
             store->SetInt(keys[i], static_cast<int>(i) + 100);
     }
     auto store = SettingsStore::Open(path_);
     for (size_t i = 0; i < ints.size(); ++i)
-        EXPECT_EQ(store->GetInt("i" + std::to_string(i), 7), ints[i]);
+        EXPECT_EQ(store->GetInt(NumberedKey('i', i), 7), ints[i]);
     for (size_t i = 0; i < floats.size(); ++i)
-        EXPECT_EQ(std::bit_cast<uint32_t>(store->GetFloat("f" + std::to_string(i), 7)),
+        EXPECT_EQ(std::bit_cast<uint32_t>(store->GetFloat(NumberedKey('f', i), 7)),
                   std::bit_cast<uint32_t>(floats[i]))
             << "float " << i;
     for (size_t i = 0; i < keys.size(); ++i)
