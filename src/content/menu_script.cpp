@@ -25,9 +25,22 @@ struct NamedKey {
     engine::Key key;
 };
 constexpr NamedKey kKeys[] = {
-    {"Left", engine::Key::Left},   {"Right", engine::Key::Right}, {"A", engine::Key::A},
-    {"D", engine::Key::D},         {"Space", engine::Key::Space}, {"Escape", engine::Key::Escape},
+    {"Left", engine::Key::Left},
+    {"Right", engine::Key::Right},
+    {"Up", engine::Key::Up},
+    {"Down", engine::Key::Down},
+    {"A", engine::Key::A},
+    {"D", engine::Key::D},
+    {"Space", engine::Key::Space},
+    {"Escape", engine::Key::Escape},
     {"Enter", engine::Key::Enter},
+    {"Tab", engine::Key::Tab},
+    {"P", engine::Key::P},
+    {"M", engine::Key::M},
+    {"Backspace", engine::Key::Backspace},
+    {"GamepadA", engine::Key::GamepadA},
+    {"GamepadB", engine::Key::GamepadB},
+    {"GamepadStart", engine::Key::GamepadStart},
 };
 
 std::optional<engine::Key> KeyNamed(std::string_view name) {
@@ -75,7 +88,10 @@ std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std:
             step.kind = MenuStep::Kind::Press;
             step.name = arg;
         } else if (verb == "key") {
-            if (!KeyNamed(arg)) return bad("key:Left|Right|A|D|Space|Escape|Enter");
+            if (!KeyNamed(arg))
+                return bad(
+                    "key:Left|Right|Up|Down|A|D|Space|Escape|Enter|Tab|P|M|Backspace|GamepadA|GamepadB|"
+                    "GamepadStart");
             step.kind = MenuStep::Kind::Key;
             step.name = arg;
         } else if (verb == "tap") {

@@ -5,6 +5,7 @@
 //
 //   press:NAME        click the shown button whose object is called NAME (waits up to 5 s for it to show)
 //   key:NAME          press and release a key: Left Right Up Down A D Space Escape Enter Tab P M
+//                     Backspace GamepadA GamepadB GamepadStart
 //   tap:L / tap:R     tap the left or right half of the screen
 //   wait:SECONDS      let that much real time pass
 //   until:SCREEN[:S]  wait until that screen shows (MainMenu, Garage, TrackChoice, Race, Paused, Win, Lose,

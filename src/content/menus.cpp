@@ -5,6 +5,7 @@
 #include "content/boot.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
+#include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 
 namespace content {
@@ -337,6 +338,26 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             .PlaceAt({0.5f, 0}, {260, 80}, {0, 40});
         panel.SetActive(false);
     }
+    // Keys and the gamepad, with the button each screen opens focused on.
+    auto button = [](const engine::Ref<GameObject>& panel,
+                     const char* name) -> engine::Ref<engine::ui::Button> {
+        const engine::Transform* child = panel ? panel->transform().Find(name) : nullptr;
+        return child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    };
+    uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
+        keys.mainButtons = {
+            {"MainMenu", {button(ui.panelMainMenu, "StartButton")}},
+            {"Garage",
+             {button(ui.panelGarage, "SelectCarButton"), button(ui.panelGarage, "UnlockCarButton"),
+              button(ui.panelGarage, "NextButton")}},
+            {"TrackChoice",
+             {button(ui.panelSelectRace, "RaceButton"), button(ui.panelSelectRace, "UnlockTrackButton")}},
+            {"Paused", {button(ui.panelPause, "ResumeButton")}},
+            {"Win", {button(ui.panelWin, "AgainButton")}},
+            {"Lose", {button(ui.panelLose, "AgainButton")}},
+            {"Privacy", {button(ui.panelPolicy, "CloseButton")}},
+        };
+    });
     for (auto* panel :
          {&ui.panelGame, &ui.panelGarage, &ui.panelSelectRace, &ui.panelPause, &ui.panelWin, &ui.panelLose})
         (*panel)->SetActive(false);

@@ -1,0 +1,88 @@
+#include "racing/ui/key_actions.h"
+
+#include "engine/input/input.h"
+#include "engine/ui/focus.h"
+#include "racing/race/touch_controller.h"
+#include "racing/ui/game_ui.h"
+
+namespace Racing::UI {
+
+using engine::Key;
+using engine::Input::GetKey;
+using engine::Input::GetKeyDown;
+using engine::Input::GetKeyRepeat;
+
+namespace {
+
+bool Back() {
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::GamepadB) || GetKeyDown(Key::Backspace);
+}
+bool PauseKey() {
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::P) || GetKeyDown(Key::GamepadStart);
+}
+
+void MoveFocus() {
+    using engine::ui::Direction;
+    if (GetKeyRepeat(Key::Up)) engine::ui::MoveFocus(Direction::Up);
+    if (GetKeyRepeat(Key::Down)) engine::ui::MoveFocus(Direction::Down);
+    if (GetKeyRepeat(Key::Left)) engine::ui::MoveFocus(Direction::Left);
+    if (GetKeyRepeat(Key::Right)) engine::ui::MoveFocus(Direction::Right);
+    if (GetKeyRepeat(Key::Tab)) engine::ui::FocusNext(GetKey(Key::Shift));
+}
+
+}  // namespace
+
+void KeyActions::RemapReferences(engine::CloneMap& map) {
+    for (ScreenFocus& s : mainButtons)
+        map.RemapAll(s.buttons);
+}
+
+void KeyActions::FocusMainButton(const std::string& screen) {
+    for (const ScreenFocus& s : mainButtons) {
+        if (s.screen != screen) continue;
+        for (const auto& ref : s.buttons)
+            if (engine::ui::Button* b = ref.get(); b && b->IsVisible() && b->interactable) {
+                engine::ui::SetFocusedControl(b);
+                return;
+            }
+    }
+}
+
+void KeyActions::Update() {
+    GameUI* ui = GameUI::instance.get();
+    if (!ui) return;
+    const std::string_view screen = ui->ScreenName();
+    if (screen != screen_) {
+        screen_ = screen;
+        engine::ui::SetFocusedControl(nullptr);
+        FocusMainButton(screen_);
+    } else if (screen != "Race" && !engine::ui::FocusedControl()) {
+        FocusMainButton(screen_);
+    }
+
+    if (screen == "Race") {
+        if (GetKeyDown(Key::Left) || GetKeyDown(Key::A)) TouchController::OnTouch.Raise(false);
+        if (GetKeyDown(Key::Right) || GetKeyDown(Key::D)) TouchController::OnTouch.Raise(true);
+        if (GetKeyDown(Key::Space)) ui->OnNitroStart();
+        if (PauseKey()) ui->OnPause(true);
+        return;
+    }
+    if (screen == "Paused" && PauseKey()) {
+        ui->OnPause(false);
+        return;
+    }
+    if (Back()) {
+        if (screen == "Privacy")
+            ui->OnPrivacy(false);
+        else if (screen == "Garage" || screen == "TrackChoice" || screen == "Win" || screen == "Lose")
+            ui->OnMainMenu();
+        return;
+    }
+    if (GetKeyDown(Key::Enter) || GetKeyDown(Key::GamepadA)) {
+        engine::ui::ClickFocused();
+        return;
+    }
+    MoveFocus();
+}
+
+}  // namespace Racing::UI

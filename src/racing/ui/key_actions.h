@@ -1,0 +1,38 @@
+#pragma once
+// The game's keys and gamepad buttons, as actions on the screen shown.
+//
+//   race:      Left/A and Right/D change lanes (as a tap on that half of the screen would), Space fires
+//              the nitro, Escape, P or the gamepad's Start pause
+//   paused:    Escape, P or Start resume
+//   menus:     the arrows (or the d-pad) and Tab / Shift+Tab move the focus, Enter or the gamepad's A
+//              presses the focused button, Escape or B goes back (garage and track choice to the main
+//              menu, results to the main menu, the privacy text closes)
+//
+// Each menu screen opens with the focus on its main button (the first of its candidates that shows), and a
+// menu that loses its focused button (an unlock hides the unlock button) gives the focus back to it.
+#include <string>
+#include <vector>
+
+#include "engine/scene/world.h"
+#include "engine/ui/controls.h"
+
+namespace Racing::UI {
+
+class KeyActions : public engine::ComponentOf<KeyActions> {
+  public:
+    struct ScreenFocus {
+        std::string screen;                                    // a GameUI screen name
+        std::vector<engine::Ref<engine::ui::Button>> buttons;  // its main button first, then stand-ins
+    };
+    std::vector<ScreenFocus> mainButtons;
+
+    void Update() override;
+    void RemapReferences(engine::CloneMap& map) override;
+
+  private:
+    void FocusMainButton(const std::string& screen);
+
+    std::string screen_;
+};
+
+}  // namespace Racing::UI
