@@ -238,7 +238,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     auto& fader = b.Object("Fader", canvas).AddComponent<engine::ui::Image>();
     fader.anchorMin = {0, 0};
     fader.anchorMax = {1, 0};
-    fader.offsetMax = {0, 300};
+    fader.offsetMax = {0, 244};
     fader.color = {0.04f, 0.06f, 0.12f, 0};
     ui.fader = &fader;
 

@@ -2,6 +2,7 @@
 
 #include "content/audio_content.h"
 #include "content/camera_rig.h"
+#include "content/menu_preview.h"
 #include "content/menus.h"
 #include "content/visuals/visuals.h"
 #include "racing/race/game.h"
@@ -26,9 +27,16 @@ void BuildGameScene(engine::World& world, const Content& content) {
     world.CreateObject("Input").AddComponent<Racing::TouchController>();
     world.CreateObject("Input").AddComponent<Racing::SwipeController>();
 
+    const MenuPreview preview = BuildMenuPreview(world, content);
     MenuSetup menus;
     menus.cars = CarMenuItems(content);
     menus.tracks = TrackMenuItems(content);
+    for (size_t i = 0; i < menus.cars.size() && i < preview.carModels.size(); ++i)
+        menus.cars[i].model = preview.carModels[i];
+    for (size_t i = 0; i < menus.tracks.size() && i < preview.trackModels.size(); ++i)
+        menus.tracks[i].model = preview.trackModels[i];
+    menus.carPreviewerRoot = preview.carPreviewerRoot;
+    menus.carPlace = preview.carPlace;
     BuildMenus(world, menus);
 }
 }  // namespace
