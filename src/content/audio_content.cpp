@@ -63,6 +63,21 @@ bool IsMusicFile(const fs::path& path) {
     return ext == ".ogg" || ext == ".mp3" || ext == ".flac" || ext == ".wav";
 }
 
+// A piece the race can be timed by: read, and at least kShortestRace long. Anything else is skipped with a
+// warning (the backend has said why a file cannot be read).
+engine::ClipPtr RaceClip(const fs::path& file) {
+    engine::ClipPtr clip = CachedClip(file);
+    if (!clip) return nullptr;
+    if (clip->length < kShortestRace) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f s", static_cast<double>(clip->length));
+        engine::log::Warning(kTag,
+                             "skipped '" + file.string() + "': too short for race music (" + seconds + ")");
+        return nullptr;
+    }
+    return clip;
+}
+
 // The player's own race music, in file-name order so that a seed picks the same piece on every machine.
 std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
     const fs::path folder = playerDataDir / "music";
@@ -77,18 +92,8 @@ std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
         engine::log::Warning(kTag, "cannot list the music folder '" + folder.string() + "': " + ec.message());
     std::sort(files.begin(), files.end());
     std::vector<engine::ClipPtr> clips;
-    for (const fs::path& file : files) {
-        engine::ClipPtr clip = CachedClip(file);
-        if (!clip) continue;  // the backend has said why
-        if (clip->length < kShortestRace) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%.2f s", static_cast<double>(clip->length));
-            engine::log::Warning(
-                kTag, "skipped '" + file.string() + "': too short for race music (" + seconds + ")");
-            continue;
-        }
-        clips.push_back(std::move(clip));
-    }
+    for (const fs::path& file : files)
+        if (engine::ClipPtr clip = RaceClip(file)) clips.push_back(std::move(clip));
     return clips;
 }
 
@@ -116,9 +121,14 @@ void AddAudio(engine::World& world, const fs::path& gameDataDir, const fs::path&
     auto& music = musicObject.AddComponent<Racing::MusicManager>();
     music.source = &musicObject.AddComponent<engine::AudioSource>();
     for (const char* stem : kRaceMusic)
-        if (engine::ClipPtr clip = BuiltIn(gameDataDir, stem)) music.clips.push_back(clip);
+        if (engine::ClipPtr clip = RaceClip(gameDataDir / "audio" / (std::string(stem) + ".wav")))
+            music.clips.push_back(clip);
     for (engine::ClipPtr& clip : PlayerMusic(playerDataDir))
         music.clips.push_back(std::move(clip));
+    if (music.clips.empty())
+        engine::log::Error(kTag, "no usable race music in " + (gameDataDir / "audio").string() + " or " +
+                                     (playerDataDir / "music").string() +
+                                     "; a race is as long as its music, so no race can start");
     music.menuMusic = BuiltIn(gameDataDir, kMenuMusic);
 
     engine::GameObject& namedObject = world.CreateObject("GameSoundController");

@@ -14,8 +14,9 @@ inline constexpr const char* kMenuMusic = "menu_theme";
 // Creates, in the active scene, the objects "SoundManager", "MusicManager" and "GameSoundController" with
 // their sources and clips. The race music is the built-in pieces followed by every file directly in
 // <playerDataDir>/music whose extension is .ogg, .mp3, .flac or .wav (any case), in file-name order, each
-// timed from the file; a file that cannot be read, or that is under a second long, is skipped with a
-// warning. Missing built-in files are warned about and left out; the game plays on without them.
+// timed from the file. A piece that cannot be read, or that is under a second long, is skipped with a
+// warning, the built-in ones as much as the player's. With no race music at all, an error says that no race
+// can start (the race refuses to start without music to time it); the menus still work.
 //
 // Clips are loaded once per process (per audio backend) and shared by every later world; a player's file
 // that changes size or time is read again.

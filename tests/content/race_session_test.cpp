@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "content/race_session.h"
+#include "engine/log/log.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -68,6 +71,44 @@ TEST_F(RaceSessionTest, ADamagedLevelIsRefusedByNameAndItsRaceDoesNotStart) {
     Play(o, dir);
     EXPECT_NE(summary_.result, "error");
     fs::remove_all(dir);
+}
+
+TEST_F(RaceSessionTest, TruncatedRaceMusicIsSkippedAndARaceWithoutMusicDoesNotStart) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> truncated;  // built-in pieces cut down to their header
+        bool races;
+    };
+    const Case cases[] = {
+        {"one piece cut", {"race_overdrive"}, true},
+        {"every piece cut", {"race_overdrive", "race_boulevard", "race_midnight"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("racing-cut-music-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(RACING_DATA_DIR, dir, fs::copy_options::recursive);
+        for (const char* stem : c.truncated)
+            fs::resize_file(dir / "audio" / (std::string(stem) + ".wav"), 44);
+        engine::log::Clear();
+
+        content::RaceOptions o;
+        o.fps = 30;
+        o.maxFrames = 60;
+        for (uint64_t seed = 1; seed <= 4; ++seed) {
+            o.seed = seed;
+            Play(o, dir);
+            if (c.races) {
+                EXPECT_EQ(summary_.result, "unfinished") << "no one-frame win";
+                EXPECT_GE(summary_.musicClipLength, 90) << "the cut piece (72 s) is never picked";
+            } else {
+                EXPECT_EQ(summary_.result, "error");
+            }
+        }
+        EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "race_overdrive.wav"));
+        EXPECT_EQ(engine::log::Contains(engine::LogLevel::Error, "no usable race music"), !c.races);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

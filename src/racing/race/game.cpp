@@ -95,6 +95,11 @@ void Game::CompleteStart() {
         engine::log::Error("Game", "the race needs three lane movers; the race does not start");
         return;
     }
+    // A music player without a piece would time the race at 0 s: a win in the first frame.
+    if (const MusicManager* music = MusicManager::instance.get(); music && music->clips.empty()) {
+        engine::log::Error("Game", "there is no race music to time the race; the race does not start");
+        return;
+    }
     engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(track + 2));
 
     engine::World& world = gameObject().world();
