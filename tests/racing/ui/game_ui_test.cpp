@@ -1,0 +1,258 @@
+// The menus' controller on the game's own panels: the race display, the screens, the garage and the track
+// choice, and what they keep in the settings store.
+#include <cmath>
+#include <limits>
+
+#include "content/menus.h"
+#include "engine/app/application.h"
+#include "engine/tween/tween.h"
+#include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using Racing::AdMob::RewardType;
+using Racing::UI::GameUI;
+namespace keys = Racing::UI::StoredProgress;
+
+TEST(TimeToStringMMSS, CutsTheMinutesAndRoundsTheSeconds) {
+    const struct {
+        float time;
+        const char* shown;
+    } cases[] = {
+        {0, "00:00"},      {75, "01:15"},    {59.6f, "00:60"},
+        {600, "10:00"},    {59.4f, "00:59"}, {0.5f, "00:01"},
+        {119.5f, "01:60"}, {6000, "100:00"}, {59999, "999:59"},
+        {-0.2f, "00:00"},  {-75, "00:00"},   {std::numeric_limits<float>::quiet_NaN(), "00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameUI::TimeToStringMMSS(c.time), c.shown) << c.time;
+}
+
+class GameUITest : public testing_support::WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Application::ClearQuitRequest();
+        GameUI::OnGoMainMenu.Join<&GameUITest::CountMainMenu>();
+        BuildUi();
+    }
+    // The menus in the current world, through their first frame.
+    void BuildUi() {
+        content::MenuSetup setup;
+        place_ = &world().CreateObject("CarPlace");
+        place_->transform().SetPosition({5, -20, 7});
+        setup.carPlace = place_->ref();
+        for (int i = 0; i < 3; ++i) {
+            setup.cars.push_back({"Car" + std::to_string(i), i == 2, world().CreateObject("CarModel").ref()});
+            setup.tracks.push_back(
+                {"Track" + std::to_string(i), i == 2, world().CreateObject("TrackModel").ref()});
+        }
+        setup.carPreviewerRoot = world().CreateObject("Preview").ref();
+        ui_ = &content::BuildMenus(world(), setup);
+        Frames(1);
+    }
+    void TearDown() override {
+        GameUI::OnGoMainMenu.Leave<&GameUITest::CountMainMenu>();
+        engine::Application::ClearQuitRequest();
+        WorldTest::TearDown();
+    }
+    static void CountMainMenu() { ++mainMenus; }
+    static inline int mainMenus = 0;
+
+    GameUI& ui() { return *ui_; }
+    static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+    // Which of the garage's two buttons show: "select", "unlock" or "".
+    std::string CarButtons() const {
+        return std::string(Shown(ui_->selectCarBtn) ? "select" : "") +
+               (Shown(ui_->buyCarBtn) ? "unlock" : "");
+    }
+    std::string TrackButtons() const {
+        return std::string(Shown(ui_->selectTrackBtn) ? "select" : "") +
+               (Shown(ui_->buyTrackBtn) ? "unlock" : "");
+    }
+
+    engine::GameObject* place_ = nullptr;
+    GameUI* ui_ = nullptr;
+};
+
+TEST_F(GameUITest, TheProgramOpensOnTheMainMenuWhichStopsAnyRace) {
+    mainMenus = 0;
+    Frames(1);
+    EXPECT_STREQ(ui().ScreenName(), "MainMenu");
+    EXPECT_TRUE(Shown(ui().carPreviewerRoot));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Info, "screen: MainMenu"));
+    ui().OnMainMenu();
+    EXPECT_EQ(mainMenus, 1) << "every main menu raises OnGoMainMenu";
+    Frames(10);
+    EXPECT_FLOAT_EQ(ui().fader->color.a, 1) << "the fader is opaque 0.1 s after the main menu";
+}
+
+TEST_F(GameUITest, TheRaceDisplayShowsLivesPointsTimeAndOneNitroIndicator) {
+    ui().UpdateGameInfo(3, 0);
+    EXPECT_EQ(ui().lifesText->text, "Lifes: 3");
+    EXPECT_EQ(ui().scoresText->text, "0");
+    ui().SetGameTime(75);
+    EXPECT_EQ(ui().timerText->text, "01:15");
+    ASSERT_EQ(ui().nitroObjects.size(), 5u);
+    for (int count : {-1, 0, 2, 4, 5, 99}) {
+        ui().UpdateNitro(count);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Shown(ui().nitroObjects[static_cast<size_t>(i)]), i == count) << count << " " << i;
+    }
+}
+
+TEST_F(GameUITest, TheFirstFadeToEndHidesTheBrokenGlassWhileASecondStillRuns) {
+    ui().ShowBroken();
+    EXPECT_TRUE(Shown(&ui().brokenGlass->gameObject()));
+    EXPECT_FLOAT_EQ(ui().brokenGlass->color.a, 1);
+    Frames(15);  // 0.25 s
+    ui().ShowBroken();
+    Frames(16);  // the first fade has ended
+    EXPECT_FALSE(Shown(&ui().brokenGlass->gameObject()));
+    EXPECT_GT(ui().brokenGlass->color.a, 0) << "the second fade still runs";
+    Frames(30);
+    EXPECT_FALSE(Shown(&ui().brokenGlass->gameObject()));
+}
+
+TEST_F(GameUITest, BrowsingWrapsRoundTheCarsAndTracks) {
+    ui().OnGarage();
+    const struct {
+        bool right;
+        int expected;
+    } steps[] = {{false, 2}, {false, 1}, {true, 2}, {true, 0}, {true, 1}};
+    for (const auto& s : steps) {
+        ui().OnNextCar(s.right);
+        EXPECT_EQ(ui().currentCarIndex, s.expected);
+        ui().OnNextTrack(s.right);
+        EXPECT_EQ(ui().currentTrackIndex, s.expected);
+    }
+    EXPECT_EQ(ui().trackCaption->text, "Track1");
+    EXPECT_TRUE(Shown(ui().trackInfos[1].model));
+    EXPECT_FALSE(Shown(ui().trackInfos[0].model));
+    EXPECT_EQ(ui().selectedCarIndex, 0) << "browsing never changes the car raced with";
+}
+
+TEST_F(GameUITest, OneCarStaysPutBothWays) {
+    ui().carInfos.resize(1);
+    ui().OnNextCar(true);
+    EXPECT_EQ(ui().currentCarIndex, 0);
+    ui().OnNextCar(false);
+    EXPECT_EQ(ui().currentCarIndex, 0);
+}
+
+TEST_F(GameUITest, TheShownCarStandsOnItsPlaceAndTheOthersHighAbove) {
+    ui().OnGarage();
+    ui().OnNextCar(true);
+    const engine::Vec3 at = place_->transform().position();
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec3 p = ui().carInfos[static_cast<size_t>(i)].model->transform().position();
+        EXPECT_EQ(p, i == 1 ? at : at + engine::Vec3(0, 1000, 0)) << i;
+    }
+    EXPECT_EQ(ui().carCaption->text, "Car1");
+}
+
+TEST_F(GameUITest, ALockedCarShowsOnlyUnlockUntilItsRewardThenOnlySelect) {
+    ui().OnGarage();
+    EXPECT_EQ(CarButtons(), "") << "the selected car shows neither button";
+    ui().OnNextCar(true);
+    EXPECT_EQ(CarButtons(), "select");
+    ui().OnNextCar(true);
+    EXPECT_EQ(CarButtons(), "unlock");
+    ui().OnShowRewardComplete(RewardType::Car, 2);
+    EXPECT_EQ(CarButtons(), "select");
+    EXPECT_EQ(store_->GetInt("IsCarBoth2"), 1);
+    EXPECT_EQ(ui().selectedCarIndex, 0) << "an unlock does not select";
+    ui().OnSelectCar();
+    EXPECT_EQ(ui().selectedCarIndex, 2);
+    EXPECT_EQ(CarButtons(), "");
+}
+
+TEST_F(GameUITest, TrackAndCarUnlocksAreIndependentAndOtherRewardsStoreNothing) {
+    ui().OnSelectTrack();
+    EXPECT_FALSE(Shown(ui().carPreviewerRoot));
+    ui().OnNextTrack(false);
+    EXPECT_EQ(TrackButtons(), "unlock");
+    ui().OnShowRewardComplete(RewardType::Car, 2);
+    EXPECT_EQ(TrackButtons(), "unlock") << "IsCarBoth2 is not IsMapBoth2";
+    ui().OnShowRewardComplete(static_cast<RewardType>(5), 2);
+    EXPECT_FALSE(store_->HasKey("IsMapBoth2"));
+    ui().OnShowRewardComplete(RewardType::Map, 2);
+    EXPECT_EQ(TrackButtons(), "select");
+    EXPECT_EQ(store_->GetInt("IsMapBoth2"), 1);
+}
+
+TEST_F(GameUITest, AStartStoresTheChoiceAndTheNextProgramStartBrowsesFromIt) {
+    ui().OnGarage();
+    ui().OnNextCar(true);
+    ui().OnSelectCar();
+    ui().OnSelectTrack();
+    ui().OnNextTrack(true);
+    ui().OnStart();
+    EXPECT_EQ(store_->GetInt(keys::kCurrentCarIndex), 1);
+    EXPECT_EQ(store_->GetInt(keys::kCurrentLevelIndex), 1);
+    EXPECT_STREQ(ui().ScreenName(), "Race");
+    EXPECT_FALSE(Shown(ui().carPreviewerRoot));
+
+    // A new start of the program: the menus browse from the last start, the race car is car 0 again.
+    store_->SetInt(keys::kGameComplete, 1);
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+    BuildUi();
+    EXPECT_EQ(ui().currentCarIndex, 1);
+    EXPECT_EQ(ui().currentTrackIndex, 1);
+    EXPECT_EQ(ui().selectedCarIndex, 0);
+    EXPECT_EQ(store_->GetInt(keys::kGameComplete), 0) << "the first main menu after a race clears the flag";
+}
+
+TEST_F(GameUITest, StoredIndicesOutsideTheListsFallBackToTheFirstWithAWarning) {
+    store_->SetInt(keys::kCurrentCarIndex, 7);
+    store_->SetInt(keys::kCurrentLevelIndex, -2);
+    ui().OnMainMenu();
+    EXPECT_EQ(ui().currentCarIndex, 0);
+    EXPECT_EQ(ui().currentTrackIndex, 0);
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "CurrentCarIndex 7"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "CurrentLevelIndex -2"));
+    ui().OnGarage();  // nothing breaks on an empty list either
+    ui().carInfos.clear();
+    ui().OnNextCar(true);
+    ui().OnMainMenu();
+    EXPECT_EQ(ui().currentCarIndex, 0);
+}
+
+TEST_F(GameUITest, PauseFreezesTheRaceAndTheHeldTimeScaleFollowsThePausePanel) {
+    ui().OnStart();
+    EXPECT_FLOAT_EQ(ui().HeldTimeScale(), 1);
+    ui().OnPause(true);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_STREQ(ui().ScreenName(), "Paused");
+    EXPECT_FLOAT_EQ(ui().HeldTimeScale(), 0);
+    ui().OnPause(false);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_STREQ(ui().ScreenName(), "Race");
+
+    engine::Application::focusChanged.Raise(false);
+    EXPECT_STREQ(ui().ScreenName(), "Paused") << "a window that loses the focus pauses the race";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+    ui().OnMainMenu();
+    engine::Application::focusChanged.Raise(false);
+    EXPECT_STREQ(ui().ScreenName(), "MainMenu") << "the menus do not pause";
+}
+
+TEST_F(GameUITest, ResultsShowOverTheRaceDisplayAndExitClearsTheRaceFlag) {
+    ui().OnStart();
+    ui().ShowWin(80);
+    EXPECT_STREQ(ui().ScreenName(), "Win");
+    EXPECT_TRUE(Shown(ui().panelGame));
+    EXPECT_EQ(ui().leaderboardWin->texts[0]->text, "1. YOU: 01:20");
+    ui().OnStart();
+    ui().ShowLose(30);
+    EXPECT_STREQ(ui().ScreenName(), "Lose");
+    store_->SetInt(keys::kGameComplete, 1);
+    ui().OnExit();
+    EXPECT_EQ(store_->GetInt(keys::kGameComplete), 0);
+    EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+}  // namespace
