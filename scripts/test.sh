@@ -20,6 +20,9 @@ run=()
 command -v xvfb-run > /dev/null && run=(xvfb-run -a -s '-screen 0 1280x720x24')
 (cd "$root/build/test" && "${run[@]}" ctest --output-on-failure -j"$jobs")
 
+echo "== crash safety (50 kill -9 during progress writes)"
+"$root/scripts/crash_safety.sh" 50 "$root/build/test/progress_writer"
+
 echo "== fuzzers"
 if [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
