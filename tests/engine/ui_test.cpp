@@ -1,11 +1,14 @@
 // User-interface layout and hit testing: anchors on odd screen sizes and scaled canvases, hidden controls
-// that must not block, clicks and selection, rich-label links, and the drawing list built from the same walk.
+// that must not block, clicks and selection, the focus that keys move, rich-label links, and the drawing
+// list built from the same walk.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/ui/controls.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/rich_label.h"
 #include "engine/ui/ui_tree.h"
 #include "support/world_fixture.h"
@@ -316,6 +319,221 @@ TEST_F(Ui, DrawListFollowsTreeOrderAndShowsWhatIsShown) {
     Frames(1);
     ui::BuildUiDrawList(world(), 1281, 721, list);
     EXPECT_EQ(list.items[1].color, button.pressedColor) << "a held button draws pressed";
+}
+
+// A 3 x 3 grid of 100 x 50 buttons 150 apart across and 100 apart down ("r0c0" top-left), and a wide button
+// below it that spans all three columns.
+class Focus : public Ui {
+  protected:
+    void SetUp() override {
+        Ui::SetUp();
+        canvas = &Canvas();
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const std::string name = "r" + std::to_string(row) + "c" + std::to_string(col);
+                buttons[name] = &Add<ui::Button>(*canvas, name);
+                buttons[name]->PlaceAt({0, 0}, {100, 50}, {100.0f + col * 150, 500.0f - row * 100});
+            }
+        buttons["wide"] = &Add<ui::Button>(*canvas, "wide");
+        buttons["wide"]->PlaceAt({0, 0}, {400, 50}, {100, 150});
+    }
+    ui::Button& B(const std::string& name) { return *buttons.at(name); }
+    std::string FocusedName() {
+        const ui::Control* c = ui::FocusedControl();
+        return c ? c->gameObject().name() : "none";
+    }
+    GameObject* canvas = nullptr;
+    std::map<std::string, ui::Button*> buttons;
+};
+
+TEST_F(Focus, ArrowsMoveToTheNearestButtonThatWay) {
+    using D = ui::Direction;
+    struct Case {
+        const char* from;
+        D direction;
+        const char* want;
+    };
+    const std::vector<Case> plain = {
+        {"r1c1", D::Up, "r0c1"},    {"r1c1", D::Down, "r2c1"}, {"r1c1", D::Left, "r1c0"},
+        {"r1c1", D::Right, "r1c2"}, {"r0c0", D::Up, "r0c0"},   {"r0c0", D::Left, "r0c0"},
+        {"r0c2", D::Right, "r0c2"}, {"r2c0", D::Down, "wide"}, {"r2c2", D::Down, "wide"},
+        {"wide", D::Up, "r2c1"},  // of three right above it, the one most in line
+        {"wide", D::Down, "wide"},
+    };
+    for (const Case& c : plain) {
+        ui::SetFocusedControl(&B(c.from));
+        EXPECT_EQ(ui::MoveFocus(c.direction), std::string(c.from) != c.want) << c.from;
+        EXPECT_EQ(FocusedName(), c.want) << c.from << " " << static_cast<int>(c.direction);
+        EXPECT_TRUE(ui::IsFocusRingShown());
+    }
+
+    // A button that cannot be clicked is passed over: disabled, or covered by a control that meets the
+    // pointer.
+    B("r1c1").interactable = false;
+    auto& cover = Add<ui::Image>(*canvas, "cover");
+    cover.raycastTarget = true;
+    cover.PlaceAt({0, 0}, {120, 70}, {90, 290});  // over r2c0
+    const std::vector<Case> hidden = {
+        {"r2c1", D::Up, "r0c1"},
+        {"r0c1", D::Down, "r2c1"},
+        {"r2c1", D::Left, "r1c0"},
+        {"wide", D::Up, "r2c1"},
+    };
+    for (const Case& c : hidden) {
+        ui::SetFocusedControl(&B(c.from));
+        ui::MoveFocus(c.direction);
+        EXPECT_EQ(FocusedName(), c.want) << c.from << " " << static_cast<int>(c.direction);
+    }
+}
+
+TEST_F(Focus, TabGoesThroughClickableButtonsInDrawingOrderAndWraps) {
+    B("r0c1").interactable = false;
+    for (const char* name : {"r1c0", "r1c1", "r1c2", "r2c0", "r2c1", "r2c2"})
+        B(name).gameObject().SetActive(false);
+    struct Step {
+        bool backwards;
+        const char* want;
+    };
+    const std::vector<Step> steps = {
+        {false, "r0c0"},  // nothing focused: the first
+        {false, "r0c2"}, {false, "wide"}, {false, "r0c0"}, {true, "wide"}, {true, "r0c2"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(ui::FocusNext(s.backwards));
+        EXPECT_EQ(FocusedName(), s.want);
+    }
+    ui::SetFocusedControl(nullptr);
+    ui::FocusNext(true);
+    EXPECT_EQ(FocusedName(), "wide") << "nothing focused, backwards: the last";
+    for (const char* name : {"r0c0", "r0c2"})
+        B(name).gameObject().SetActive(false);
+    EXPECT_FALSE(ui::FocusNext()) << "the only button keeps the focus";
+    EXPECT_EQ(FocusedName(), "wide");
+}
+
+TEST_F(Focus, AControlThatStopsShowingLosesTheFocusForGood) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::Button&)> hide, show;
+    };
+    const std::vector<Case> cases = {
+        {"object hidden", [](ui::Button& b) { b.gameObject().SetActive(false); },
+         [](ui::Button& b) { b.gameObject().SetActive(true); }},
+        {"button disabled", [](ui::Button& b) { b.SetEnabled(false); },
+         [](ui::Button& b) { b.SetEnabled(true); }},
+        {"not interactable", [](ui::Button& b) { b.interactable = false; },
+         [](ui::Button& b) { b.interactable = true; }},
+        {"canvas hidden", [](ui::Button& b) { b.transform().parent()->gameObject().SetActive(false); },
+         [](ui::Button& b) { b.transform().parent()->gameObject().SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        ui::Button& button = B("r1c1");
+        ui::SetFocusedControl(&button);
+        Frames(1);
+        ASSERT_EQ(ui::FocusedControl(), &button) << c.what;
+        c.hide(button);
+        Frames(1);
+        c.show(button);
+        EXPECT_EQ(ui::FocusedControl(), nullptr) << c.what;
+        EXPECT_FALSE(ui::ClickFocused()) << c.what;
+    }
+    ui::SetFocusedControl(&B("r1c1"));
+    world().Destroy(&B("r1c1").gameObject());
+    Frames(1);
+    EXPECT_EQ(ui::FocusedControl(), nullptr) << "destroyed";
+    EXPECT_TRUE(ui::MoveFocus(ui::Direction::Down)) << "moving from no focus starts at the first button";
+    EXPECT_EQ(FocusedName(), "r0c0");
+}
+
+TEST_F(Focus, TheFocusIsNotThePointerButClicksAsItWould) {
+    ui::Button& start = B("r0c0");
+    int clicks = 0;
+    start.onClick = [&] { ++clicks; };
+    ui::SetFocusedControl(&start);
+    Input::PointerMoved({1000, 100});  // on the road, away from every button
+    Frames(1);
+    EXPECT_FALSE(ui::IsPointerOverUI()) << "a focused control does not swallow taps";
+    EXPECT_EQ(ui::SelectedControl(), nullptr);
+    EXPECT_TRUE(ui::ClickFocused());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ui::IsPointerOverUI()) << "nor does clicking it";
+
+    // A press on a button moves the focus there, without the ring; keys bring the ring back.
+    Press({260, 310});
+    Release({260, 310});
+    EXPECT_EQ(FocusedName(), "r2c1");
+    EXPECT_FALSE(ui::IsFocusRingShown());
+    EXPECT_TRUE(ui::MoveFocus(ui::Direction::Down));
+    EXPECT_EQ(FocusedName(), "wide");
+    EXPECT_TRUE(ui::IsFocusRingShown());
+
+    ui::SetFocusedControl(nullptr);
+    EXPECT_FALSE(ui::ClickFocused());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Focus, TheRingDrawsRoundTheFocusedButtonWhileItsRingShows) {
+    ui::UiDrawList list;
+    auto ringItems = [&] {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < list.items.size(); ++i)
+            if (list.items[i].color == ui::kFocusRingColor) at.push_back(i);
+        return at;
+    };
+    ui::Button& button = B("r1c1");
+    auto& caption = Add<ui::Label>(button.gameObject(), "caption");
+    caption.text = "GO";
+    ui::BuildUiDrawList(world(), 1281, 721, list);
+    EXPECT_TRUE(ringItems().empty()) << "nothing focused";
+
+    ui::SetFocusedControl(&button);
+    ui::BuildUiDrawList(world(), 1281, 721, list);
+    const std::vector<size_t> ring = ringItems();
+    ASSERT_EQ(ring.size(), 4u);
+    ASSERT_GT(ring.front(), 0u);
+    EXPECT_EQ(list.items[ring.front() - 1].rect, button.screenRect())
+        << "the ring follows the button's own box";
+    EXPECT_EQ(ring.back() - ring.front(), 3u);
+    EXPECT_EQ(list.items[ring.back() + 1].kind, ui::UiDrawItem::Kind::Text)
+        << "and comes before its children";
+    // Strips 3 px wide, 2 px outside the 100 x 50 box at (250, 400), with no pixel twice.
+    const std::vector<Rect> want = {
+        {245, 395, 110, 3}, {245, 452, 110, 3}, {245, 398, 3, 54}, {352, 398, 3, 54}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(list.items[ring[i]].rect, want[i]) << i;
+
+    button.gameObject().SetActive(false);
+    ui::BuildUiDrawList(world(), 1281, 721, list);
+    EXPECT_TRUE(ringItems().empty()) << "hidden";
+    button.gameObject().SetActive(true);
+    Press({300, 420});  // the pointer's focus shows no ring
+    Release({300, 420});
+    ASSERT_EQ(ui::FocusedControl(), &button);
+    ui::BuildUiDrawList(world(), 1281, 721, list);
+    EXPECT_TRUE(ringItems().empty()) << "focused by the pointer";
+}
+
+TEST_F(Ui, StrokesDrawTheirSegmentsAsLinesInTheirColour) {
+    Screen(2562, 1442);  // twice the reference size
+    GameObject& canvas = Canvas();
+    auto& crack = Add<ui::Strokes>(canvas, "crack");
+    crack.PlaceAt({0, 0}, {200, 100}, {10, 20});  // pixels (20, 40) to (420, 240)
+    crack.color = {1, 1, 1, 0.5f};
+    crack.thickness = 1.5f;
+    crack.segments = {{{0, 0}, {1, 1}}, {{0.5f, 1}, {0.25f, 0}}};
+    ui::UiDrawList list;
+    ui::BuildUiDrawList(world(), 2562, 1442, list);
+    ASSERT_EQ(list.items.size(), 2u);
+    for (const ui::UiDrawItem& item : list.items) {
+        EXPECT_EQ(item.kind, ui::UiDrawItem::Kind::Line);
+        EXPECT_EQ(item.color, crack.color);
+        EXPECT_FLOAT_EQ(item.fontSize, 3);
+    }
+    EXPECT_EQ(list.items[0].rect, (Rect{20, 40, 400, 200}));
+    EXPECT_EQ(list.items[1].rect, (Rect{220, 240, -100, -200})) << "a line may run down and to the left";
+    crack.color.a = 0;
+    ui::BuildUiDrawList(world(), 2562, 1442, list);
+    EXPECT_TRUE(list.items.empty()) << "faded out";
 }
 
 }  // namespace

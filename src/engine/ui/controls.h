@@ -2,6 +2,7 @@
 // The basic controls: panels, images, labels and buttons. Sizes are in reference pixels (see control.h).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/ui/control.h"
@@ -22,6 +23,18 @@ class Image : public ComponentOf<Image, Control> {
   public:
     Rgba color{1, 1, 1, 1};
     float cornerRadius = 0;
+};
+
+// Line art in the image's colour instead of a filled rectangle (a crack across the screen, say): straight
+// segments between points given as shares of its own rectangle (0..1 from its bottom-left), each
+// `thickness` reference pixels wide. Its colour's alpha fades it, as an image's does.
+class Strokes : public ComponentOf<Strokes, Image> {
+  public:
+    struct Segment {
+        Vec2 from, to;
+    };
+    std::vector<Segment> segments;
+    float thickness = 3;
 };
 
 // A line or block of text.

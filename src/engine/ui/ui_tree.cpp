@@ -4,6 +4,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rich_label.h"
 
 namespace engine::ui {
@@ -49,6 +50,31 @@ void AddText(const Label& label, const std::vector<TextSpan>& spans, const Rect&
     }
 }
 
+void AddFocusRing(const Rect& r, float scale, UiDrawList& out) {
+    const float w = std::max(2.0f, kFocusRingWidth * scale), gap = kFocusRingGap * scale;
+    const Rect o{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
+    for (const Rect& strip :
+         {Rect{o.x, o.y, o.width, w}, Rect{o.x, o.yMax() - w, o.width, w},
+          Rect{o.x, o.y + w, w, o.height - 2 * w}, Rect{o.xMax() - w, o.y + w, w, o.height - 2 * w}})
+        out.items.push_back({UiDrawItem::Kind::Rect, strip, kFocusRingColor, 0, 0, {}});
+}
+
+void AddStrokes(const Strokes& strokes, const Rect& r, float scale, UiDrawList& out) {
+    if (strokes.color.a <= 0) return;
+    const float width = std::max(1.0f, strokes.thickness * scale);
+    for (const Strokes::Segment& s : strokes.segments) {
+        const Vec2 from(r.x + s.from.x * r.width, r.y + s.from.y * r.height);
+        const Vec2 to(r.x + s.to.x * r.width, r.y + s.to.y * r.height);
+        // A line item runs from its rectangle's corner to the opposite one, so the size may be negative.
+        out.items.push_back({UiDrawItem::Kind::Line,
+                             {from.x, from.y, to.x - from.x, to.y - from.y},
+                             strokes.color,
+                             0,
+                             width,
+                             {}});
+    }
+}
+
 }  // namespace
 
 void ForEachShownControl(const World& world, int width, int height, const Visit& visit) {
@@ -63,11 +89,15 @@ void ForEachShownControl(const World& world, int width, int height, const Visit&
 
 void BuildUiDrawList(const World& world, int width, int height, UiDrawList& out) {
     out.items.clear();
+    const detail::FocusState* focus = detail::FocusOf(world);
+    const Control* ringed = focus && focus->ringShown ? focus->control.get() : nullptr;
     ForEachShownControl(world, width, height, [&](const Control& c, const Rect& r, float scale) {
         if (const auto* panel = dynamic_cast<const Panel*>(&c)) {
             if (panel->color.a > 0)
                 out.items.push_back(
                     {UiDrawItem::Kind::Rect, r, panel->color, panel->cornerRadius * scale, 0, {}});
+        } else if (const auto* strokes = dynamic_cast<const Strokes*>(&c)) {
+            AddStrokes(*strokes, r, scale, out);
         } else if (const auto* image = dynamic_cast<const Image*>(&c)) {
             if (image->color.a > 0)
                 out.items.push_back(
@@ -84,6 +114,7 @@ void BuildUiDrawList(const World& world, int width, int height, UiDrawList& out)
             out.spans.assign(1, TextSpan{label->text, -1});
             AddText(*label, out.spans, r, scale, label->color, out);
         }
+        if (&c == ringed) AddFocusRing(r, scale, out);
     });
 }
 

@@ -34,6 +34,12 @@ struct UiDrawList {
     std::vector<TextSpan> spans;
 };
 
+// The ring drawn round the focused control while its ring shows (see focus.h): four strips this many
+// reference pixels wide (2 pixels at least), this far outside the control's rectangle, just after the
+// control's own items.
+inline constexpr Rgba kFocusRingColor{1.0f, 0.84f, 0.1f, 1.0f};
+inline constexpr float kFocusRingWidth = 3, kFocusRingGap = 2;
+
 void BuildUiDrawList(const World& world, int width, int height, UiDrawList& out);
 
 }  // namespace engine::ui
