@@ -1,6 +1,22 @@
 #include "platform/sdl/input_translation.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/log/log.h"
+
 namespace platform::sdl {
+namespace {
+
+using engine::Key;
+
+// The arrow of a stick pushed one way (dir: 1 right or up, -1 left or down).
+Key StickKey(bool vertical, int dir) {
+    if (vertical) return dir > 0 ? Key::Up : Key::Down;
+    return dir > 0 ? Key::Right : Key::Left;
+}
+
+}  // namespace
 
 std::optional<engine::Key> KeyFromSdl(SDL_Keycode key) {
     switch (key) {
@@ -21,6 +37,44 @@ std::optional<engine::Key> KeyFromSdl(SDL_Keycode key) {
             return engine::Key::Enter;
         case SDLK_F11:
             return engine::Key::F11;
+        case SDLK_UP:
+            return engine::Key::Up;
+        case SDLK_DOWN:
+            return engine::Key::Down;
+        case SDLK_TAB:
+            return engine::Key::Tab;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return engine::Key::Shift;
+        case SDLK_p:
+            return engine::Key::P;
+        case SDLK_m:
+            return engine::Key::M;
+        case SDLK_F3:
+            return engine::Key::F3;
+        case SDLK_BACKSPACE:
+            return engine::Key::Backspace;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<engine::Key> KeyFromControllerButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::GamepadB;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::Right;
         default:
             return std::nullopt;
     }
@@ -41,6 +95,54 @@ engine::Vec2 InputTranslator::FromWindow(float x, float y) const {
 
 engine::Vec2 InputTranslator::FromTouch(float u, float v) const {
     return {u * static_cast<float>(drawableWidth_ - 1), (1.0f - v) * static_cast<float>(drawableHeight_ - 1)};
+}
+
+void InputTranslator::Hold(Key key, uint8_t source, bool down, Uint32 timeMs) {
+    const auto k = static_cast<size_t>(key);
+    const uint8_t was = heldBy_[k];
+    heldBy_[k] = down ? was | source : was & ~source;
+    if (down && !(was & source)) nextRepeatMs_[k] = timeMs + kPadRepeatDelayMs;
+    if (!was && heldBy_[k])
+        engine::Input::KeyPressed(key);
+    else if (was && !heldBy_[k])
+        engine::Input::KeyReleased(key);
+}
+
+void InputTranslator::StickAxis(bool vertical, Sint16 value, Uint32 timeMs) {
+    int& dir = stick_[vertical ? 1 : 0];
+    const int v = vertical ? -static_cast<int>(value) : value;  // SDL's y grows downwards
+    int now = dir;
+    // Out past the press line from the middle; once out, back inside the release line (or flicked across).
+    if (dir == 0 || dir * v < kStickReleaseAt) now = v >= kStickPressAt ? 1 : v <= -kStickPressAt ? -1 : 0;
+    if (now == dir) return;
+    if (dir != 0) Hold(StickKey(vertical, dir), kStick, false, timeMs);
+    dir = now;
+    if (dir != 0) Hold(StickKey(vertical, dir), kStick, true, timeMs);
+}
+
+void InputTranslator::ReleaseControllers() {
+    for (size_t k = 0; k < kKeys; ++k)
+        if (heldBy_[k] & (kPad | kStick)) Hold(static_cast<Key>(k), kPad | kStick, false, 0);
+    stick_ = {};
+}
+
+void InputTranslator::Forget() {
+    // Releases never come for what was held when focus went: forget it all.
+    engine::Input::Reset();
+    hasFinger_ = false;
+    heldBy_ = {};
+    stick_ = {};
+}
+
+void InputTranslator::RepeatHeldDirections(Uint32 nowMs) {
+    for (Key key : {Key::Up, Key::Down, Key::Left, Key::Right}) {
+        const auto k = static_cast<size_t>(key);
+        // The keyboard's own repeats come from the system.
+        if (!(heldBy_[k] & (kPad | kStick)) || (heldBy_[k] & (kKeyboard | kKeyboardToo))) continue;
+        if (!SDL_TICKS_PASSED(nowMs, nextRepeatMs_[k])) continue;
+        engine::Input::KeyRepeated(key);
+        nextRepeatMs_[k] = nowMs + kPadRepeatIntervalMs;
+    }
 }
 
 bool InputTranslator::Feed(const SDL_Event& e) {
@@ -82,21 +184,76 @@ bool InputTranslator::Feed(const SDL_Event& e) {
         case SDL_KEYUP: {
             const auto key = KeyFromSdl(e.key.keysym.sym);
             if (!key) return false;
-            if (e.type == SDL_KEYUP)
-                engine::Input::KeyReleased(*key);
-            else if (!e.key.repeat)
-                engine::Input::KeyPressed(*key);  // held keys repeat; the press came once
+            if (e.type == SDL_KEYDOWN && e.key.repeat) {
+                engine::Input::KeyRepeated(*key);  // the press came once; these are the system's repeats
+                return true;
+            }
+            // Two keys that are one engine key (the two shifts, the two Enters) each hold it.
+            const bool second = e.key.keysym.sym == SDLK_RSHIFT || e.key.keysym.sym == SDLK_KP_ENTER;
+            Hold(*key, second ? kKeyboardToo : kKeyboard, e.type == SDL_KEYDOWN, e.key.timestamp);
             return true;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const auto key = KeyFromControllerButton(e.cbutton.button);
+            if (!key) return false;
+            Hold(*key, kPad, e.type == SDL_CONTROLLERBUTTONDOWN, e.cbutton.timestamp);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+                return false;
+            StickAxis(e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY, e.caxis.value, e.caxis.timestamp);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ReleaseControllers();
+            return false;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Releases never come for what was held when focus went: forget it all.
-                engine::Input::Reset();
-                hasFinger_ = false;
-            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Forget();
             return false;
         default:
             return false;
+    }
+}
+
+GameControllers::GameControllers() {
+    started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!started_)
+        engine::log::Warning(
+            "Input", std::string("game controllers cannot start, playing without them: ") + SDL_GetError());
+}
+
+GameControllers::~GameControllers() {
+    for (SDL_GameController* c : open_)
+        SDL_GameControllerClose(c);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void GameControllers::Handle(const SDL_Event& e) {
+    if (!started_) return;
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        // Reported once at start for each one plugged in; opening one twice would only count it twice.
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+        const bool known = std::any_of(open_.begin(), open_.end(), [id](SDL_GameController* c) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+        });
+        if (known) return;
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (!c) {
+            engine::log::Warning("Input", std::string("cannot open a game controller: ") + SDL_GetError());
+            return;
+        }
+        open_.push_back(c);
+        const char* name = SDL_GameControllerName(c);
+        engine::log::Info("Input", std::string("game controller: ") + (name ? name : "unnamed"));
+    } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        const auto it = std::find_if(open_.begin(), open_.end(), [&e](SDL_GameController* c) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == e.cdevice.which;
+        });
+        if (it == open_.end()) return;
+        SDL_GameControllerClose(*it);
+        open_.erase(it);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #endif
 
+#include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "platform/sdl/gl.h"
@@ -146,6 +147,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
         if (!renderer.Init(&why)) return Fail(why);
         renderer.AllowClearAhead(options.clearAhead);
         InputTranslator input;
+        GameControllers controllers;
         int width = 0, height = 0;
         SetSizes(res.window, input, renderer, width, height);
         world.AddSystem(engine::Phase::Draw, &renderer);
@@ -155,6 +157,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
         Uint64 previous = SDL_GetPerformanceCounter();
         int frame = 0;
         bool captured = false, open = true;
+        bool focused = true;  // the game is told of changes only
         while (open) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -165,10 +168,21 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
                     const bool full = (SDL_GetWindowFlags(res.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                     SDL_SetWindowFullscreen(res.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 }
+                controllers.Handle(e);
                 input.Feed(e);
+                if (e.type == SDL_WINDOWEVENT) {
+                    // A minimised window has lost the player's attention even where the focus stays with it.
+                    const Uint8 w = e.window.event;
+                    const bool lost = w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED;
+                    if ((lost || w == SDL_WINDOWEVENT_FOCUS_GAINED) && focused == lost) {
+                        focused = !lost;
+                        engine::Application::focusChanged.Raise(focused);
+                    }
+                }
             }
             if (!open) break;
             SetSizes(res.window, input, renderer, width, height);
+            input.RepeatHeldDirections(SDL_GetTicks());
             engine::Input::BeginFrame();
             const Uint64 now = SDL_GetPerformanceCounter();
             const float realStep =
@@ -186,6 +200,10 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
             }
             SDL_GL_SwapWindow(res.window);
             if (afterFrame && !afterFrame()) break;
+            if (engine::Application::QuitRequested()) {
+                engine::Application::ClearQuitRequest();
+                break;
+            }
             if (last) break;
             renderer.ClearAhead();
         }
