@@ -1,5 +1,7 @@
 #include "content/menus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "content/boot.h"
@@ -187,6 +189,39 @@ void BuildBrowser(Builder& b, GameObject& panel, engine::Ref<GameUI> self, void 
         .PlaceAt({1, 0.5f}, {96, 140}, {-24, 20});
 }
 
+// Cracks running out from a point of impact, with rings joining them: lines in shares of the screen.
+void CrackGlass(engine::ui::Strokes& glass) {
+    constexpr int kRays = 11;
+    constexpr float kRings[] = {0.06f, 0.15f, 0.3f};
+    const Vec2 impact{0.62f, 0.58f};
+    // A fixed pattern: the same jitter every time, without a random source.
+    auto jitter = [](int i, int j) { return std::sin(static_cast<float>(i * 12.9898 + j * 78.233)) * 0.5f; };
+    std::vector<Vec2> rays[kRays];
+    for (int i = 0; i < kRays; ++i) {
+        const float angle = 6.2831853f * (static_cast<float>(i) + 0.35f * jitter(i, 0)) / kRays;
+        Vec2 at = impact;
+        rays[i].push_back(at);
+        for (int j = 1; j <= 4; ++j) {
+            const float reach = 0.11f * static_cast<float>(j) * (1 + 0.4f * jitter(i, j));
+            const float bend = angle + 0.25f * jitter(j, i);
+            at = impact + Vec2(std::cos(bend) * reach * 0.6f, std::sin(bend) * reach);
+            rays[i].push_back(at);
+            glass.segments.push_back({rays[i][static_cast<size_t>(j - 1)], at});
+        }
+    }
+    for (float ring : kRings)
+        for (int i = 0; i < kRays; ++i) {
+            if (jitter(i, static_cast<int>(ring * 100)) < -0.3f) continue;  // leave some gaps
+            const int k = (i + 1) % kRays;
+            const auto point = [&](int ray) {
+                const Vec2 d = rays[ray][1] - impact;
+                const float len = std::sqrt(d.x * d.x + d.y * d.y);
+                return impact + d * (ring / std::max(len, 1e-4f));
+            };
+            glass.segments.push_back({point(i), point(k)});
+        }
+}
+
 }  // namespace
 
 std::vector<MenuItem> CarMenuItems(const Content& content) {
@@ -243,9 +278,11 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     ui.fader = &fader;
 
     BuildRaceDisplay(b, canvas, ui, self);
-    auto& glass = b.Object("BrokenGlass", canvas).AddComponent<engine::ui::Image>();
+    auto& glass = b.Object("BrokenGlass", canvas).AddComponent<engine::ui::Strokes>();
     glass.Stretch();
     glass.color = {1, 1, 1, 0};
+    glass.thickness = 3;
+    CrackGlass(glass);
     glass.gameObject().SetActive(false);
     ui.brokenGlass = &glass;
 
