@@ -16,6 +16,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kHiddenCarHeight = 1000;  // GameUI lifts every car but the shown one this far
+constexpr float kStandRadius = 3;         // a little more than half the longest car
 const Rgba kCarSky{0.16f, 0.2f, 0.29f, 1};
 const Rgba kStand{0.32f, 0.36f, 0.45f, 1};
 
@@ -101,7 +102,7 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
     out.carPreviewerRoot = previewer.ref();
     static const engine::MeshPtr standMesh = engine::meshes::Share(engine::meshes::Cylinder(1, 1, 40));
     GameObject& stand = Child(world, previewer, "Stand", {0, -0.05f, 0});
-    stand.transform().SetLocalScale({3.0f, 0.1f, 3.0f});
+    stand.transform().SetLocalScale({kStandRadius, 0.1f, kStandRadius});
     stand.AddComponent<engine::MeshRenderer>(standMesh, engine::MakeMaterial("Stand", kStand));
     GameObject& place = Child(world, previewer, "CarPlace");
     place.AddComponent<visuals::Turntable>().degreesPerSecond = 18;
@@ -147,9 +148,10 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
         c.trackModels = out.trackModels;
         c.trackSkies = std::move(skies);
         c.carSky = kCarSky;
-        c.carShot = {.focusOffset = {0, 0.75f, 0}, .radius = 2.7f, .halfHeight = 1.4f, .yaw = 0, .pitch = 14};
+        // The car and its stand; the tallest car's roll bar stays under the cylinder's top.
+        c.carShot = {.radius = kStandRadius, .bottom = -0.1f, .top = 2.1f, .yaw = 0, .pitch = 14};
         c.trackShot = {
-            .focusOffset = {0, 0.3f, 0}, .radius = 5.1f, .halfHeight = 4.0f, .yaw = 0, .pitch = 48};
+            .radius = visuals::MiniatureDiscRadius({}), .bottom = -0.2f, .top = 1, .yaw = 0, .pitch = 48};
     });
     return out;
 }

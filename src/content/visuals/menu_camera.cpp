@@ -1,6 +1,7 @@
 #include "content/visuals/menu_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/input/input.h"
@@ -40,16 +41,59 @@ CameraPose FrameSubject(const MenuShot& shot, Vec3 subject, float fieldOfView, f
     const float tanY = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
     const float tanX = tanY * aspect;
     const float fill = std::clamp(framing.fill, 0.05f, 1.0f);
-    const float distance = std::max(
-        {shot.radius / (half.x * tanX * fill), shot.halfHeight / (half.y * tanY * fill), shot.radius * 1.5f});
 
-    const float yaw = glm::radians(shot.yaw), pitch = glm::radians(shot.pitch);
+    // The subject is seen at the shot's tilt wherever it stands on screen: a subject shown above the middle
+    // is looked at with the camera turned further down.
+    const float yaw = glm::radians(shot.yaw), pitch = glm::radians(shot.pitch) + std::atan(at.y * tanY);
     const Vec3 ahead(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
     CameraPose pose;
     pose.rotation = engine::LookRotation(ahead, engine::kUp);
     const Vec3 across = pose.rotation * engine::kRight, up = pose.rotation * engine::kUp;
-    const Vec3 centre = subject + shot.focusOffset;
-    pose.position = centre - distance * ahead - at.x * tanX * distance * across - at.y * tanY * distance * up;
+
+    // The cylinder's rims, and the point of it that is aimed at a screen point.
+    constexpr int kRimPoints = 16;
+    std::array<Vec3, 2 * kRimPoints> rims;
+    for (int k = 0; k < kRimPoints; ++k) {
+        const float a = 2 * glm::pi<float>() * static_cast<float>(k) / kRimPoints;
+        const Vec3 out(shot.radius * std::cos(a), 0, shot.radius * std::sin(a));
+        rims[2 * k] = subject + out + shot.bottom * engine::kUp;
+        rims[2 * k + 1] = subject + out + shot.top * engine::kUp;
+    }
+    const Vec3 centre = subject + 0.5f * (shot.bottom + shot.top) * engine::kUp;
+    const float reach = std::max(shot.radius, 0.5f * std::fabs(shot.top - shot.bottom));
+    auto place = [&](float distance, engine::Vec2 aim) {
+        return centre - distance * ahead - aim.x * tanX * distance * across - aim.y * tanY * distance * up;
+    };
+
+    // Perspective makes the picture's size and middle depend on the distance; a few steps of measuring
+    // the picture and correcting the distance and the aim settle both.
+    float distance = std::max(reach / (std::min(half.x * tanX, half.y * tanY) * fill), reach * 1.5f);
+    engine::Vec2 aim = at;
+    for (int step = 0; step < 8; ++step) {
+        const Vec3 eye = place(distance, aim);
+        engine::Vec2 lo(engine::kMaxFloat), hi(-engine::kMaxFloat);
+        bool behind = false;
+        for (const Vec3& p : rims) {
+            const Vec3 v = p - eye;
+            const float depth = glm::dot(v, ahead);
+            if (depth < 0.1f) {
+                behind = true;
+                break;
+            }
+            const engine::Vec2 s(glm::dot(v, across) / (depth * tanX), glm::dot(v, up) / (depth * tanY));
+            lo = glm::min(lo, s);
+            hi = glm::max(hi, s);
+        }
+        if (behind) {
+            distance *= 2;
+            continue;
+        }
+        const engine::Vec2 size = (hi - lo) * 0.5f;
+        const float scale = std::max(size.x / (half.x * fill), size.y / (half.y * fill));
+        aim += at - (lo + hi) * 0.5f;
+        distance *= std::max(scale, 0.25f);
+    }
+    pose.position = place(distance, aim);
     return pose;
 }
 

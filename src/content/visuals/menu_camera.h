@@ -14,14 +14,13 @@
 
 namespace content::visuals {
 
-// How one subject is looked at: the camera's heading and downward tilt, and how far the subject reaches
-// from its centre across the view and up and down it (a turning subject reaches its radius either way).
+// How one subject is looked at: the camera's heading and downward tilt, and the upright cylinder that the
+// subject stays inside (a subject that turns about its up axis sweeps such a cylinder).
 struct MenuShot {
-    engine::Vec3 focusOffset{0};  // the subject's centre from its object, world units
-    float radius = 3;             // world units across the view
-    float halfHeight = 3;         // world units up and down the view
-    float yaw = 0;                // degrees about the world's up axis; 0 looks along +z
-    float pitch = 20;             // degrees below the horizon
+    float radius = 3;           // world units from the subject's up axis
+    float bottom = 0, top = 2;  // world units over the subject's object
+    float yaw = 0;              // degrees about the world's up axis; 0 looks along +z
+    float pitch = 20;           // degrees below the horizon, of the line from the camera to the subject
 };
 
 // The part of the screen that the menus' panels leave free, as fractions of the screen's width and height
@@ -31,8 +30,8 @@ struct ScreenWindow {
 };
 
 // Where the subject is shown: centred in the free window of a wide (16:9 and wider) or a tall (square and
-// taller) screen, blended between the two for shapes in between, taking at most `fill` of the window's
-// width and height. The defaults keep clear of the menus' title and caption
+// taller) screen, blended between the two for shapes in between, its picture taking `fill` of the window's
+// width or height, whichever it reaches first. The defaults keep clear of the menus' title and caption
 // above, the arrows at the sides and the button panel below.
 struct MenuFraming {
     ScreenWindow wide{0.1f, 0.22f, 0.9f, 0.63f};
@@ -40,8 +39,9 @@ struct MenuFraming {
     float fill = 0.9f;
 };
 
-// The camera pose that shows `shot` of a subject at `subject` with a vertical field of view of
-// `fieldOfView` degrees on a screen of `aspect` (width / height).
+// The camera pose that shows `shot` of a subject standing at `subject` with a vertical field of view of
+// `fieldOfView` degrees on a screen of `aspect` (width / height): the picture of the subject's cylinder,
+// perspective included, centred in the framing's window and as large as `fill` allows.
 struct CameraPose {
     engine::Vec3 position{0};
     engine::Quat rotation{1, 0, 0, 0};
