@@ -2,7 +2,7 @@
 //
 //   racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
 //          [--screenshot FILE] [--frames N] [--width W] [--height H] [--taps "t1:R,t2:L,..."]
-//          [--script "press:StartButton,until:Lose,..."]
+//          [--script "press:StartButton,until:Lose,..."] [--ads off|house|SCRIPT]
 //
 // The window opens on the main menu; with a track, a car, taps or the autoplay driver asked for it starts
 // that race at once. The headless run plays one race, or the menu script, and prints a JSON summary as the
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ads/ad_setup.h"
 #include "content/boot.h"
 #include "content/menu_script.h"
 #include "content/race_session.h"
@@ -25,6 +26,7 @@
 #include "engine/settings/settings_store.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/silent_audio.h"
+#include "racing/ui/stored_progress.h"
 #ifdef RACING_HAS_WINDOW
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
@@ -37,6 +39,7 @@ struct Options {
     bool raceAsked = false;  // a track, car, taps or the driver given: race at once rather than open the menu
     content::RaceOptions race;
     std::vector<content::MenuStep> script;
+    std::string ads;  // "" : the stored choice (house ads in the window, none headless)
     std::string dataDir;
     std::string screenshot;
     long frames = 0;
@@ -44,12 +47,14 @@ struct Options {
 };
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] "
-                 "[--fps F]\n"
-                 "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n"
-                 "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n"
-                 "              [--script \"press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN,...\"]\n");
+    std::fprintf(
+        stderr,
+        "usage: racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] "
+        "[--fps F]\n"
+        "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n"
+        "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n"
+        "              [--script \"press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN,...\"]\n"
+        "              [--ads off|house|\"interstitial=loaded,closed;rewarded=loaded,reward,closed\"]\n");
 }
 
 template <class T>
@@ -126,6 +131,15 @@ std::optional<Options> Parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.script = std::move(*steps);
+        } else if (arg == "--ads") {
+            std::string error;
+            if (!value(v)) return std::nullopt;
+            if (v.empty() || (v != "off" && v != "house" && !content::MakeAdService(v, &error))) {
+                std::fprintf(stderr, "racing: bad value '%.*s' for --ads: %s\n", static_cast<int>(v.size()),
+                             v.data(), error.empty() ? "want off, house or an ad script" : error.c_str());
+                return std::nullopt;
+            }
+            o.ads = v;
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
@@ -207,6 +221,16 @@ int main(int argc, char** argv) {
 #endif
     if (!windowed) platform::headless::InstallSilentAudio();
 
+    // The ads: the option, else the stored setting; the headless run shows none unless asked.
+    std::string adsChoice = o.ads;
+    if (adsChoice.empty())
+        adsChoice = windowed && store->GetInt(Racing::UI::StoredProgress::kAdsOff, 0) != 1 ? "house" : "off";
+    std::string adsError;
+    const std::unique_ptr<engine::ads::AdService> ads =
+        content::MakeAdService(adsChoice, content::DefaultGameDataDir(), &adsError);
+    if (!adsError.empty()) engine::log::Warning("Ads", adsError + "; no ads this run");
+    engine::ads::SetCurrentService(ads.get());
+
     int code = 0;
     {
         engine::World world;
@@ -246,6 +270,7 @@ int main(int argc, char** argv) {
 #endif
     }
     engine::audio::ShutdownBackend();
+    engine::ads::SetCurrentService(nullptr);
 
     engine::settings::Use(nullptr);
     return code;

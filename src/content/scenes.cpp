@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/ads/ad_setup.h"
 #include "content/audio_content.h"
 #include "content/camera_rig.h"
 #include "content/menu_preview.h"
@@ -38,6 +39,7 @@ void BuildGameScene(engine::World& world, const Content& content) {
     menus.carPreviewerRoot = preview.carPreviewerRoot;
     menus.carPlace = preview.carPlace;
     BuildMenus(world, menus);
+    AddAdMobHelper(world);
 }
 }  // namespace
 

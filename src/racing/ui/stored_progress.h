@@ -11,6 +11,8 @@ inline constexpr const char* kGameComplete = "GameComplete";  // int 0 or 1: a r
 inline constexpr const char* kIsCarBoth = "IsCarBoth";        // + car index: int, 1 when unlocked
 inline constexpr const char* kIsMapBoth = "IsMapBoth";        // + track index: int, 1 when unlocked
 inline constexpr const char* kBestResult = "BestResult";      // float seconds, default 0
+// A setting rather than progress: 1 turns the ads off (as `--ads off` does); 0 or absent shows them.
+inline constexpr const char* kAdsOff = "AdsOff";
 
 inline std::string CarUnlockedKey(int car) {
     return kIsCarBoth + std::to_string(car);
