@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kHiddenCarHeight = 1000;  // GameUI lifts every car but the shown one this far
 constexpr float kStandRadius = 3;         // a little more than half the longest car
-const Rgba kCarSky{0.16f, 0.2f, 0.29f, 1};
-const Rgba kStand{0.32f, 0.36f, 0.45f, 1};
+const Rgba kCarSky{0.34f, 0.4f, 0.5f, 1};
+const Rgba kStand{0.17f, 0.19f, 0.24f, 1};
 
 Rgba Mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
