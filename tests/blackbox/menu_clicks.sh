@@ -48,6 +48,29 @@ shot() {
   xwd -id "$window" -silent > "$out/$1.xwd"
   shots+=("$out/$1.xwd")
 }
+# An interstitial comes with a race start and a pause: its card opens, and once it is closed the next
+# interstitial loads.
+ads_seen=0
+loads_seen=0
+count() { grep -c "$1" "$log" || true; }
+ad_shown() {
+  for _ in $(seq 100); do
+    if [ "$(count '!!! OnInterstitialOpening')" -gt "$ads_seen" ]; then
+      ads_seen=$(count '!!! OnInterstitialOpening')
+      loads_seen=$(count '!!! OnInterstitialLoaded')
+      echo "ok: ad card"; shot "$1"; return 0
+    fi
+    sleep 0.1
+  done
+  echo "no ad card opened"; exit 1
+}
+ad_closed() {
+  for _ in $(seq 100); do
+    [ "$(count '!!! OnInterstitialLoaded')" -gt "$loads_seen" ] && { echo "ok: ad closed"; return 0; }
+    sleep 0.1
+  done
+  echo "the ad card did not close"; exit 1
+}
 # Clicks the point (x, y) of the window, in pixels from its top-left corner.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 key() { xdotool key --window "$window" "$1"; }
@@ -64,10 +87,14 @@ click 726 652; expect Privacy;      shot privacy          # Privacy
 click 640 640; expect MainMenu                             # Close
 click 554 652; expect TrackChoice;  shot track_choice     # Tracks
 click 640 545; expect Race                                 # Race!
+ad_shown race_start_ad; click 640 528; ad_closed          # the house ad's card, then its Close
 sleep 2; shot race
-key Escape;    expect Paused;       shot paused
+key Escape;    expect Paused
+ad_shown pause_ad;      key Return;    ad_closed          # the card takes the keys while it shows
+shot paused
 click 640 300; expect Race                                 # Resume
 click 76 644;  expect Paused                               # the pause button
+ad_shown pause_ad_again; click 640 528; ad_closed
 click 640 420; expect MainMenu;     shot back_in_menu     # Main menu
 python3 "$here/xwd_check.py" "${shots[@]}"
 kill "$pid"

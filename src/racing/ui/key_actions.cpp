@@ -30,6 +30,32 @@ void MoveFocus() {
     if (GetKeyRepeat(Key::Tab)) engine::ui::FocusNext(GetKey(Key::Shift));
 }
 
+// The topmost canvas when it is drawn over the game's own (an ad's card, say), else nullptr.
+const engine::ui::Canvas* Overlay(const engine::World& world,
+                                  std::vector<const engine::ui::Canvas*>& scratch) {
+    engine::ui::EnabledCanvases(world, scratch);
+    if (scratch.empty() || scratch.back()->sortingOrder <= 0) return nullptr;
+    return scratch.back();
+}
+
+// Keys on a card over the game: they move between its buttons, and Enter or Escape presses the focused one.
+void OverlayKeys(const engine::ui::Canvas& overlay) {
+    const engine::ui::Control* focused = engine::ui::FocusedControl();
+    if (!focused || !focused->transform().IsChildOf(&overlay.transform())) {
+        engine::ui::SetFocusedControl(nullptr);
+        for (engine::ui::Button* b : overlay.gameObject().world().FindObjectsOfType<engine::ui::Button>())
+            if (b->IsVisible() && b->interactable && b->transform().IsChildOf(&overlay.transform())) {
+                engine::ui::SetFocusedControl(b);
+                break;
+            }
+    }
+    if (GetKeyDown(Key::Enter) || GetKeyDown(Key::GamepadA) || Back()) {
+        engine::ui::ClickFocused();
+        return;
+    }
+    MoveFocus();
+}
+
 }  // namespace
 
 void KeyActions::RemapReferences(engine::CloneMap& map) {
@@ -51,6 +77,11 @@ void KeyActions::FocusMainButton(const std::string& screen) {
 void KeyActions::Update() {
     GameUI* ui = GameUI::instance.get();
     if (!ui) return;
+    if (const engine::ui::Canvas* overlay = Overlay(gameObject().world(), canvases_)) {
+        OverlayKeys(*overlay);
+        screen_.clear();  // the screen below gets its focus back when the card goes
+        return;
+    }
     const std::string_view screen = ui->ScreenName();
     if (screen != screen_) {
         screen_ = screen;

@@ -8,6 +8,9 @@
 //              presses the focused button, Escape or B goes back (garage and track choice to the main
 //              menu, results to the main menu, the privacy text closes)
 //
+// A card drawn over the game (an ad) takes the keys while it shows: the arrows and Tab move between its
+// buttons, Enter, A, Escape or B press the focused one.
+//
 // Each menu screen opens with the focus on its main button (the first of its candidates that shows), and a
 // menu that loses its focused button (an unlock hides the unlock button) gives the focus back to it.
 #include <string>
@@ -33,6 +36,7 @@ class KeyActions : public engine::ComponentOf<KeyActions> {
     void FocusMainButton(const std::string& screen);
 
     std::string screen_;
+    std::vector<const engine::ui::Canvas*> canvases_;  // scratch, kept between frames
 };
 
 }  // namespace Racing::UI
