@@ -11,6 +11,7 @@
 #include "content/templates.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/resources/text_resource.h"
 #include "engine/ui/event_system.h"
 
 namespace content {
@@ -78,6 +79,7 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->playerDataDir = playerDataDir;
+    engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
     if (content->tracks.empty())
         engine::log::Error("Content", "no tracks found in " + (dataDir / "tracks").string());

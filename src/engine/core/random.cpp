@@ -37,8 +37,17 @@ uint32_t Rng::NextU32() {
 
 int Rng::Range(int a, int b) {
     if (b <= a) return a;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
-    return static_cast<int>(a + static_cast<int64_t>((static_cast<uint64_t>(NextU32()) * span) >> 32));
+    // Multiply-and-shift with rejection (Lemire): the few low products that would make some results one
+    // count more likely than others are drawn again, so every result is exactly as likely. For the small
+    // spans the game asks for a redraw is about one in a billion, so sequences barely ever change by it.
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
+    uint64_t product = static_cast<uint64_t>(NextU32()) * span;
+    if (static_cast<uint32_t>(product) < span) {
+        const uint32_t threshold = (0u - span) % span;  // 2^32 mod span
+        while (static_cast<uint32_t>(product) < threshold)
+            product = static_cast<uint64_t>(NextU32()) * span;
+    }
+    return static_cast<int>(a + static_cast<int64_t>(product >> 32));
 }
 
 float Rng::Value() {

@@ -12,7 +12,7 @@ class Rng {
     explicit Rng(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
-    // An integer from a to b - 1; a when b <= a.
+    // An integer from a to b - 1, each equally likely; a when b <= a (then nothing is drawn).
     int Range(int a, int b);
     // A float from a to b, both ends included.
     float Range(float a, float b);
