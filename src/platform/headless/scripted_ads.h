@@ -18,10 +18,10 @@
 // or shows get no answer at all, as from a service that never answers; a kind left out never answers.
 // Spaces around kinds and steps are ignored; TEXT runs to the next "," or ";".
 //
-// Answers are not raised inside the call that asked for them. With Delivery::Manual they wait until
-// DeliverPending (called on any thread, so a test picks the thread); with Delivery::Thread the service's
-// own thread raises them in order as soon as they are due, as an SDK would. The thread is joined when the
-// service is destroyed. The service outlives every ad it made.
+// Answers, the initialisation callback among them, are not raised inside the call that asked for them. With
+// Delivery::Manual they wait until DeliverPending (called on any thread, so a test picks the thread); with
+// Delivery::Thread the service's own thread raises them in order as soon as they are due, as an SDK would.
+// The thread is joined when the service is destroyed. The service outlives every ad it made.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

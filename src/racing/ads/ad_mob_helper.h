@@ -8,7 +8,7 @@
 //
 // Threads: the service may raise its events on any thread. Each event is handed to the main thread
 // (engine/ads/main_thread_queue.h) and its handler runs there at the start of a later frame, so every field
-// below is main-thread-only. The handler of an earned reward and of a closed interstitial set a flag that
+// below is main-thread-only. The handlers of an earned reward and of a closed interstitial set a flag that
 // the per-frame step passes on, at most one a frame, the reward first.
 //
 // Misuse is survived with one log line each: events of an ad that has since been replaced, events that
