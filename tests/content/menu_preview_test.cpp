@@ -14,6 +14,7 @@
 #include "engine/render/particle_system.h"
 #include "racing/camera/camera_controller_follower.h"
 #include "racing/car/car_view.h"
+#include "racing/ui/game_ui.h"
 #include "support/menu_preview_scene.h"
 #include "support/world_fixture.h"
 
@@ -187,6 +188,49 @@ TEST_F(MenuPreviewTest, TheTrackChoiceShowsTheBrowsedTrackInItsOwnSkyAndNoCar) {
     }
     for (size_t i = 1; i < skies.size(); ++i)
         EXPECT_NE(skies[i], skies[i - 1]) << "tracks " << i - 1 << " and " << i << " share a sky";
+}
+
+// The game scene as built for the player: its menus move and switch the preview's models, and the camera
+// follows what they show.
+TEST_F(MenuPreviewTest, InTheGameSceneTheMenusShowTheirChoiceThroughThePreview) {
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+    content_ = content::Boot(world(), RACING_DATA_DIR);
+    engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
+    FramesOn(kWide, 2);
+    auto* ui = Racing::UI::GameUI::instance.get();
+    auto* camera = world().FindObjectOfType<MenuCamera>();
+    ASSERT_TRUE(ui && camera);
+    ASSERT_TRUE(ui->carPlace);
+    const Vec3 place = ui->carPlace->transform().position();
+    // Whose parts the frame draws on the car stand.
+    auto carOnStand = [&]() -> int {
+        int shown = -1;
+        for (size_t i = 0; i < ui->carInfos.size(); ++i) {
+            engine::GameObject* model = ui->carInfos[i].model.get();
+            if (model && glm::distance(model->transform().position(), place) < 0.01f)
+                shown = static_cast<int>(i);
+        }
+        return DrawnNear(place, 4, kWide).items > 0 ? shown : -1;
+    };
+
+    EXPECT_EQ(camera->subject(), MenuCamera::Subject::Car) << "the main menu shows the car";
+    EXPECT_EQ(carOnStand(), 0);
+    ui->OnGarage();
+    for (int expected : {1, 2, 0}) {
+        ui->OnNextCar(true);
+        FramesOn(kWide);
+        EXPECT_EQ(carOnStand(), expected);
+    }
+    ui->OnSelectTrack();
+    for (int browsed : {0, 1}) {
+        if (browsed) ui->OnNextTrack(true);
+        FramesOn(kWide);
+        EXPECT_EQ(camera->subject(), MenuCamera::Subject::Track);
+        engine::GameObject* model = ui->trackInfos[static_cast<size_t>(browsed)].model.get();
+        ASSERT_TRUE(model && model->activeInHierarchy()) << "track " << browsed;
+        EXPECT_EQ(DrawnNear(model->transform().position(), 8, kWide).items, 2) << "track " << browsed;
+    }
 }
 
 // The race camera's path through a race start (its fly-in) and 2 s of following a moving car, in a world
