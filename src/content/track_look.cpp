@@ -1,10 +1,9 @@
 #include "content/track_look.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/log/log.h"
+#include "engine/resources/text_resource.h"
 
 namespace content {
 namespace {
@@ -21,29 +20,38 @@ void ReadColour(const nlohmann::json& look, const char* key, engine::Rgba& out) 
 }
 }  // namespace
 
-TrackLook ReadTrackLook(const std::string& sourcePath) {
+TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName) {
     TrackLook look;
-    std::ifstream in(sourcePath);
-    if (!in) {
-        engine::log::Warning("Track", "cannot read " + sourcePath + "; using the default look");
+    const engine::resources::JsonResult parsed = engine::resources::ParseJson(text, kMaxTrackLookDepth);
+    if (!parsed.value || !parsed.value->is_object()) {
+        engine::log::Warning("Track", sourceName + ": " +
+                                          (parsed.value ? "not a JSON object" : parsed.error) +
+                                          "; using the default look");
         return look;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::log::Warning("Track", sourcePath + " is not valid JSON; using the default look");
-        return look;
-    }
-    const nlohmann::json l = doc.value("look", nlohmann::json::object());
-    if (!l.is_object()) return look;
-    if (auto it = l.find("displayName"); it != l.end() && it->is_string())
+    // Read in place: the document is only looked at, never copied.
+    const nlohmann::json& doc = *parsed.value;
+    const auto l = doc.find("look");
+    if (l == doc.end() || !l->is_object()) return look;
+    if (auto it = l->find("displayName"); it != l->end() && it->is_string())
         look.displayName = it->get<std::string>();
     else if (auto n = doc.find("name"); n != doc.end() && n->is_string())
         look.displayName = n->get<std::string>();
-    ReadColour(l, "asphalt", look.asphalt);
-    ReadColour(l, "ground", look.ground);
-    ReadColour(l, "sky", look.sky);
-    ReadColour(l, "fog", look.fog);
+    ReadColour(*l, "asphalt", look.asphalt);
+    ReadColour(*l, "ground", look.ground);
+    ReadColour(*l, "sky", look.sky);
+    ReadColour(*l, "fog", look.fog);
     return look;
+}
+
+TrackLook ReadTrackLook(const std::string& sourcePath) {
+    const engine::resources::TextResult file =
+        engine::resources::ReadTextFile(sourcePath, kMaxTrackLookBytes);
+    if (!file.text) {
+        engine::log::Warning("Track", file.error + "; using the default look");
+        return TrackLook{};
+    }
+    return ParseTrackLook(*file.text, sourcePath);
 }
 
 }  // namespace content

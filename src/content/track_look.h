@@ -1,6 +1,8 @@
 #pragma once
 // How a track looks: its display name and its colours, read from the "look" block of its source file.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/math/math.h"
 
@@ -14,7 +16,15 @@ struct TrackLook {
     engine::Rgba fog{0.7f, 0.8f, 0.9f, 1};
 };
 
+// The caps on a track source as the game reads it: its size, and its arrays and objects open at once.
+inline constexpr size_t kMaxTrackLookBytes = 1u << 20;
+inline constexpr int kMaxTrackLookDepth = 8;
+
 // Reads the look of a track source file; missing or malformed entries keep their defaults (with a warning).
+// Only a regular file within kMaxTrackLookBytes is read (a folder or a pipe is refused before it is opened),
+// and a document nested deeper than kMaxTrackLookDepth is refused: the look is then the default one.
 TrackLook ReadTrackLook(const std::string& sourcePath);
+// The same from the file's text; `sourceName` names it in warnings.
+TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName);
 
 }  // namespace content

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "engine/resources/text_resource.h"
 #include "racing/track/bezier.h"
 
 namespace Racing {
@@ -525,18 +525,15 @@ LevelLoadResult ParseLevelData(std::span<const unsigned char> bytes, std::string
 }
 
 LevelLoadResult LoadLevelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure(path, "cannot open the file");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return Failure(path, "cannot read the file");
-    if (static_cast<uint64_t>(size) > lim::kMaxFileBytes)
-        return Failure(path, "file of " + std::to_string(size) + " bytes is larger than any level");
-    in.seekg(0, std::ios::beg);
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return Failure(path, "cannot read the file");
-    return ParseLevelData(bytes, path);
+    // A directory, pipe or device is refused before it is opened; the file is read whole, up to the cap.
+    const engine::resources::TextResult file = engine::resources::ReadTextFile(path, lim::kMaxFileBytes);
+    if (!file.text) {
+        LevelLoadResult refused;
+        refused.error = file.error;  // already "<path>: <fault>"
+        return refused;
+    }
+    const std::string& bytes = *file.text;
+    return ParseLevelData({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, path);
 }
 
 std::string CheckLevelInvariants(const LevelData& d) {

@@ -79,6 +79,8 @@ struct LevelLoadResult {
 };
 
 // Reads a .lane file from memory and checks it with CheckLevelInvariants. Never throws or crashes.
+// LoadLevelFile reads only a regular file of at most kMaxFileBytes: a folder, a pipe or a device is refused
+// before it is opened.
 LevelLoadResult ParseLevelData(std::span<const unsigned char> bytes, std::string_view sourceName);
 LevelLoadResult LoadLevelFile(const std::string& path);
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 #include "racing/track/authoring/lane_builder.h"
 #include "racing/track/authoring/road_info.h"
@@ -95,7 +99,10 @@ struct SourceFaultCase {
 TEST(TrackSourceTest, FaultsComeBackAsOneLineNamingTheSource) {
     const std::string ring = CircleSource(300);
     const SourceFaultCase cases[] = {
-        {"{\"name\": ", "JSON syntax error at index"},
+        {"{\"name\": ", "JSON syntax error at"},
+        {R"({"name": "x", "notes": )" + std::string(300000, '[') + std::string(300000, ']') + "}",
+         "nested more than 8 deep"},
+        {R"({"name": "x", "notes": ")" + std::string(2u << 20, 'x') + "\"}", "is larger than 1048576 bytes"},
         {"[1, 2]", "not a JSON object"},
         {R"({"controlPoints": []})", "missing \"name\""},
         {R"({"name": "x", "controlPoints": [[0,0],[10,0]], "roadParts": [{"name":"a","start":0}]})",
@@ -370,6 +377,21 @@ TEST(TrackAuthorToolTest, FailsWithOneLineAndWritesNothing) {
     const std::string good = RunCommand(tool + " " + TrackPath("0_coast") + " " + out.string(), status);
     EXPECT_EQ(status, 0) << good;
     EXPECT_TRUE(LoadLevelFile(out.string()).data);
+
+    // Anything but a regular file is refused before it is opened: a folder does not abort the tool, a pipe
+    // does not leave it waiting for a writer.
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> special[] = {
+        {"is a folder", [](const auto& p) { std::filesystem::create_directory(p); }},
+        {"is a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& [fault, make] : special) {
+        std::filesystem::remove(src);
+        make(src);
+        const std::string refused = RunCommand(tool + " " + src.string() + " " + out.string(), status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << refused;
+        EXPECT_EQ(refused, "track_author: " + src.string() + ": " + fault + ", not a file\n");
+        std::filesystem::remove(src);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,9 +1,11 @@
 #include "racing/track/authoring/track_source.h"
 
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/resources/text_resource.h"
 
 namespace Racing::RoadMeshAnalyzerEditor {
 namespace {
@@ -157,15 +159,13 @@ TrackSourceResult Failure(std::string_view sourceName, const std::string& text) 
 
 TrackSourceResult ParseTrackSource(std::string_view text, std::string_view sourceName,
                                    const TrackSourceLimits& limits) {
+    if (text.size() > limits.maxBytes)
+        return Failure(sourceName, "is larger than " + std::to_string(limits.maxBytes) + " bytes");
     try {
-        json root;
-        try {
-            root = json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            return Failure(sourceName, "JSON syntax error at index " + std::to_string(e.byte) + " (byte)");
-        }
+        engine::resources::JsonResult parsed = engine::resources::ParseJson(text, limits.maxDepth);
+        if (!parsed.value) return Failure(sourceName, parsed.error);
         TrackSourceResult ok;
-        ok.source = Read(root, limits);
+        ok.source = Read(*parsed.value, limits);
         return ok;
     } catch (const SourceFault& f) {
         return Failure(sourceName, f.text);
@@ -175,14 +175,14 @@ TrackSourceResult ParseTrackSource(std::string_view text, std::string_view sourc
 }
 
 TrackSourceResult LoadTrackSource(const std::string& path, const TrackSourceLimits& limits) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure(path, "cannot open the file");
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return Failure(path, "cannot read the file");
-    const std::string text = s.str();
-    if (text.size() > (4u << 20)) return Failure(path, "file is larger than any track source");
-    return ParseTrackSource(text, path, limits);
+    // A directory, pipe or device is refused before it is opened; the text is read whole, up to the cap.
+    const engine::resources::TextResult file = engine::resources::ReadTextFile(path, limits.maxBytes);
+    if (!file.text) {
+        TrackSourceResult refused;
+        refused.error = file.error;  // already "<path>: <fault>"
+        return refused;
+    }
+    return ParseTrackSource(*file.text, path, limits);
 }
 
 }  // namespace Racing::RoadMeshAnalyzerEditor

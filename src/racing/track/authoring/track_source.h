@@ -64,12 +64,15 @@ struct TrackSourceResult {
 
 // Limits of what a source may ask for; the fuzzer passes smaller ones.
 struct TrackSourceLimits {
+    size_t maxBytes = 1u << 20;  // the file, whole
+    int maxDepth = 8;            // arrays and objects open at once, the root's included
     size_t maxControlPoints = 4096;
     size_t maxRoadParts = 256;
     float maxCoordinate = 1e5f;
 };
 
-// Never throws: every fault, JSON syntax included, comes back as error text.
+// Never throws: every fault, JSON syntax and nesting included, comes back as error text. LoadTrackSource
+// refuses anything but a regular file before opening it (a folder, a pipe, a device).
 TrackSourceResult ParseTrackSource(std::string_view json, std::string_view sourceName,
                                    const TrackSourceLimits& limits = {});
 TrackSourceResult LoadTrackSource(const std::string& path, const TrackSourceLimits& limits = {});
