@@ -50,27 +50,52 @@ void LoadLevel(TrackEntry& t) {
     t.error = it->second.second;
 }
 
+// The track number a source file's name starts with ("1" of "1_hills"), or -1 when it has none.
+int TrackNumber(const std::string& stem) {
+    const size_t underscore = stem.find('_');
+    if (underscore == 0 || underscore == std::string::npos || underscore > 3) return -1;
+    int n = 0;
+    for (size_t i = 0; i < underscore; ++i) {
+        if (stem[i] < '0' || stem[i] > '9') return -1;
+        n = n * 10 + (stem[i] - '0');
+    }
+    return n;
+}
+
+// One entry per track number 0..kTrackCount-1, each found by the number its source file's name starts with,
+// so a missing track leaves its own place empty (with an error) and never moves the others.
 std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
-    std::vector<TrackEntry> tracks;
+    std::vector<TrackEntry> tracks(kTrackCount);
     std::error_code ec;
     const fs::path sources = dataDir / "tracks";
-    for (const auto& entry : fs::directory_iterator(sources, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        TrackEntry t;
-        t.id = entry.path().stem().string();
-        t.sourcePath = entry.path().string();
-        t.levelPath = (dataDir / "levels" / (t.id + ".lane")).string();
-        tracks.push_back(std::move(t));
-    }
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(sources, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
     if (ec) engine::log::Error("Content", "cannot list tracks in " + sources.string() + ": " + ec.message());
-    std::sort(tracks.begin(), tracks.end(),
-              [](const TrackEntry& a, const TrackEntry& b) { return a.id < b.id; });
-    if (tracks.size() > static_cast<size_t>(kTrackCount)) {
-        engine::log::Warning("Content", "found " + std::to_string(tracks.size()) +
-                                            " tracks; the game holds the first " +
-                                            std::to_string(kTrackCount));
-        tracks.resize(kTrackCount);
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string stem = file.stem().string();
+        const int number = TrackNumber(stem);
+        if (number < 0 || number >= kTrackCount) {
+            engine::log::Warning("Content",
+                                 "ignoring " + file.string() + ": a track source is named <number>_" +
+                                     "<name>.json, numbered 0 to " + std::to_string(kTrackCount - 1));
+            continue;
+        }
+        TrackEntry& t = tracks[static_cast<size_t>(number)];
+        if (!t.id.empty()) {
+            engine::log::Warning("Content", "ignoring " + file.string() + ": track " +
+                                                std::to_string(number) + " is " + t.sourcePath);
+            continue;
+        }
+        t.id = stem;
+        t.sourcePath = file.string();
+        t.levelPath = (dataDir / "levels" / (stem + ".lane")).string();
     }
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].id.empty())
+            tracks[i].error = "track " + std::to_string(i) + " is missing: no " +
+                              (sources / (std::to_string(i) + "_*.json")).string();
     return tracks;
 }
 }  // namespace
@@ -81,11 +106,11 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     content->playerDataDir = playerDataDir;
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
-    if (content->tracks.empty())
-        engine::log::Error("Content", "no tracks found in " + (dataDir / "tracks").string());
     for (TrackEntry& t : content->tracks) {
-        t.look = ReadTrackLook(t.sourcePath);
-        LoadLevel(t);
+        if (!t.id.empty()) {
+            t.look = ReadTrackLook(t.sourcePath);
+            LoadLevel(t);
+        }
         if (!t.data) engine::log::Error("Content", t.error);
         content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
                                                  : engine::Ref<engine::GameObject>());
@@ -96,6 +121,24 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     engine::Input::SetPointerOverUIQuery(&engine::ui::IsPointerOverUI);
     RegisterScenes(world, *content);
     return content;
+}
+
+std::string CheckRaceChoice(const Content& content, int track, int car) {
+    const bool trackOk = track >= 0 && static_cast<size_t>(track) < content.tracks.size() &&
+                         content.tracks[static_cast<size_t>(track)].data;
+    const bool carOk = car >= 0 && static_cast<size_t>(car) < content.carTemplates.size();
+    if (!trackOk) {
+        std::string valid;
+        for (size_t i = 0; i < content.tracks.size(); ++i)
+            if (content.tracks[i].data)
+                valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " (" + content.tracks[i].id + ")";
+        return "there is no track " + std::to_string(track) + "; the tracks are " +
+               (valid.empty() ? std::string("none") : valid);
+    }
+    if (!carOk)
+        return "there is no car " + std::to_string(car) + "; the cars are 0 to " +
+               std::to_string(static_cast<int>(content.carTemplates.size()) - 1);
+    return {};
 }
 
 }  // namespace content

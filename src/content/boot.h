@@ -17,8 +17,9 @@ inline constexpr int kGameSceneIndex = 1;
 inline constexpr int kFirstTrackSceneIndex = 2;
 inline constexpr int kTrackCount = 3;  // the game holds three tracks (build indices 2, 3, 4)
 
+// One track, found by the number its source file's name starts with: tracks/<number>_<name>.json.
 struct TrackEntry {
-    std::string id;          // file stem, e.g. "0_coast"
+    std::string id;          // file stem, e.g. "0_coast"; empty when no source has the track's number
     std::string sourcePath;  // the track source (look, names)
     std::string levelPath;   // the stored lane data
     TrackLook look;
@@ -29,7 +30,7 @@ struct TrackEntry {
 struct Content {
     std::filesystem::path dataDir;        // the game's own data
     std::filesystem::path playerDataDir;  // the player's folder: settings, and their own race music
-    std::vector<TrackEntry> tracks;
+    std::vector<TrackEntry> tracks;       // kTrackCount entries, tracks[i] being track i
     std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
     std::vector<engine::Ref<engine::GameObject>> carTemplates;
     RoadObjectTemplates roadObjects;
@@ -39,9 +40,14 @@ struct Content {
 std::filesystem::path DefaultGameDataDir();
 
 // Loads the tracks of `dataDir`, makes the templates in `world` and registers the scenes. Level files are
-// read once per process and shared by later worlds. A refused level is logged with its file and fault.
+// read once per process and shared by later worlds. A refused level, or a missing track, is logged with its
+// file and fault; the other tracks keep their numbers.
 // `playerDataDir` may hold a "music" folder of the player's own race music.
 std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
                               const std::filesystem::path& playerDataDir = {});
+
+// "" when `track` is a track whose level loaded and `car` one of the cars; else one line that names the
+// installed tracks (or the cars) to choose from.
+std::string CheckRaceChoice(const Content& content, int track, int car);
 
 }  // namespace content

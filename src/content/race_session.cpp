@@ -80,12 +80,13 @@ void RaceSession::FeedTaps(const Racing::Game& game) {
 RaceSession::RaceSession(engine::World& world, const Content& content, RaceOptions options)
     : world_(world), content_(content), options_(options) {
     engine::random::InitState(options_.seed);
-    engine::SettingsStore& store = engine::settings::Current();
-    store.SetInt("CurrentLevelIndex", options_.track);
-    store.SetInt("CurrentCarIndex", options_.car);
     summary_.track = options_.track;
     summary_.car = options_.car;
     summary_.seed = options_.seed;
+    if (RefuseBadChoice()) return;  // and the player's stored choice stays as it was
+    engine::SettingsStore& store = engine::settings::Current();
+    store.SetInt("CurrentLevelIndex", options_.track);
+    store.SetInt("CurrentCarIndex", options_.car);
     if (!engine::SceneManager::GetSceneByBuildIndex(kGameSceneIndex).isLoaded)
         engine::SceneManager::LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Single);
 }
@@ -99,6 +100,18 @@ void RaceSession::Restart() {
     summary_.track = options_.track;
     summary_.car = options_.car;
     summary_.seed = options_.seed;
+    RefuseBadChoice();
+}
+
+bool RaceSession::RefuseBadChoice() {
+    // A track or car that is not there is refused, never raced as another one under its number.
+    const std::string why = CheckRaceChoice(content_, options_.track, options_.car);
+    if (why.empty()) return false;
+    engine::log::Error("Race", why);
+    summary_.result = "error";
+    summary_.error = why;
+    stage_ = Stage::Done;
+    return true;
 }
 
 bool RaceSession::AfterFrame() {

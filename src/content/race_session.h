@@ -64,6 +64,8 @@ class RaceSession {
     enum class Stage { WaitingForGameScene, WaitingForRace, Racing, Done };
     void Finish(const Racing::Game& game);
     void FeedTaps(const Racing::Game& game);
+    // Ends the session at once, with an error summary, when the track or the car is not installed.
+    bool RefuseBadChoice();
 
     engine::World& world_;
     const Content& content_;

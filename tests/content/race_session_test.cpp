@@ -73,6 +73,25 @@ TEST_F(RaceSessionTest, ADamagedLevelIsRefusedByNameAndItsRaceDoesNotStart) {
     fs::remove_all(dir);
 }
 
+TEST_F(RaceSessionTest, ATrackOrCarThatIsNotInstalledIsRefusedAndLeavesTheStoredChoice) {
+    store_->SetInt("CurrentLevelIndex", 1);
+    store_->SetInt("CurrentCarIndex", 1);
+    const std::pair<int, int> choices[] = {{3, 0}, {-1, 0}, {0, 99}};
+    for (const auto& [track, car] : choices) {
+        content::RaceOptions o;
+        o.track = track;
+        o.car = car;
+        Play(o);
+        EXPECT_EQ(summary_.result, "error") << track << " " << car;
+        EXPECT_EQ(summary_.track, track);
+        EXPECT_NE(summary_.error.find(track == 0 ? "the cars are 0 to" : "the tracks are 0 (0_coast), 1"),
+                  std::string::npos)
+            << summary_.error;
+        EXPECT_EQ(store_->GetInt("CurrentLevelIndex"), 1);
+        EXPECT_EQ(store_->GetInt("CurrentCarIndex"), 1);
+    }
+}
+
 TEST_F(RaceSessionTest, TruncatedRaceMusicIsSkippedAndARaceWithoutMusicDoesNotStart) {
     struct Case {
         const char* name;
