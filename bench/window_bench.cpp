@@ -250,6 +250,7 @@ void BM_RaceFrames(benchmark::State& state) {
         int frame = 0;
         auto last = std::chrono::steady_clock::now();
         platform::sdl::WindowOptions o;
+        o.followFocus = false;  // other windows on the test display take the focus
         o.vsync = false;
         o.frames =
             frames + kWarmUpFrames;  // a fixed step: the camera takes the same path however fast it runs
@@ -310,6 +311,7 @@ void BM_ClearAndPresent(benchmark::State& state) {
         int frame = 0;
         auto last = std::chrono::steady_clock::now();
         platform::sdl::WindowOptions o;
+        o.followFocus = false;  // other windows on the test display take the focus
         o.vsync = false;
         o.frames = 300 + kWarmUpFrames;
         platform::sdl::RunWindow(world, o, [&] {
@@ -331,6 +333,7 @@ int RunChild(int frames) {
     BuildRaceScene(world);
     int frame = 0;
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.vsync = false;
     o.frames = frames;
     return platform::sdl::RunWindow(world, o, [&] {

@@ -168,6 +168,11 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
                     const bool full = (SDL_GetWindowFlags(res.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                     SDL_SetWindowFullscreen(res.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 }
+                if (!options.followFocus && e.type == SDL_WINDOWEVENT &&
+                    (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                     e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                    continue;
                 controllers.Handle(e);
                 input.Feed(e);
                 if (e.type == SDL_WINDOWEVENT) {

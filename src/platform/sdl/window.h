@@ -27,6 +27,9 @@ struct WindowOptions {
     // On a software rasteriser the next frame's clearing starts as soon as a frame is shown, while the next
     // one is updated (see Renderer::ClearAhead). The picture is the same either way.
     bool clearAhead = true;
+    // The game hears when the window loses or regains the focus (a race pauses) and held keys are let go.
+    // Off for tests that open many windows on one display at once, where each new window takes the focus.
+    bool followFocus = true;
 };
 
 // Whether SDL's video can start here (e.g. DISPLAY is set and reachable). On false `why` (if given) says why

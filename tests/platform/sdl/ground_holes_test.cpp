@@ -23,6 +23,7 @@ class GroundHoles : public window_testing::WindowTest {
         options.autoplay = true;
         content::RaceSession session(world(), *content, options);
         platform::sdl::WindowOptions o;
+        o.followFocus = false;  // other windows on the test display take the focus
         o.width = 640;
         o.height = 360;
         o.frames = frames;

@@ -335,6 +335,7 @@ TEST_F(WindowInput, PushedPointerAndKeyEventsReachTheGameWithYFromTheBottom) {
     bool pressSeen = false, releaseSeen = false, keySeen = false, fingerSeen = false;
     Vec2 pressAt{-1}, fingerAt{-1};
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.width = 320;
     o.height = 180;
     o.vsync = false;
@@ -372,6 +373,7 @@ TEST_F(WindowInput, AQuitEventClosesTheWindow) {
     BuildRoadScene();
     int frame = 0;
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.width = 160;
     o.height = 90;
     o.vsync = false;

@@ -81,6 +81,7 @@ TEST_F(WindowUi, ClicksInTheWindowReachButtonsAndTheFontMeasuresTheText) {
     float inWindow = plain;
     int frame = 0;
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.width = 320;
     o.height = 180;
     o.vsync = false;

@@ -111,6 +111,7 @@ class WindowTest : public testing_support::WorldTest {
     // Runs `frames` frames in a fresh window and saves the last one; the exit code.
     int Shoot(const std::string& path, int frames, int width = 320, int height = 180) {
         platform::sdl::WindowOptions o;
+        o.followFocus = false;  // other windows on the test display take the focus
         o.width = width;
         o.height = height;
         o.frames = frames;

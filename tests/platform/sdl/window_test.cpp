@@ -18,6 +18,7 @@ TEST_F(Window, OpensRunsTheAskedFramesAndDrawsInTheWorldsDrawPhase) {
     BuildRoadScene();
     int frames = 0;
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.width = 320;
     o.height = 180;
     o.frames = 5;
@@ -38,6 +39,7 @@ TEST_F(Window, StopsWhenAfterFrameSaysSo) {
     BuildRoadScene();
     int frames = 0;
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.width = 160;
     o.height = 90;
     o.vsync = false;
@@ -115,6 +117,7 @@ TEST_F(Window, ClearingAheadGivesThePictureAPlainClearGives) {
             auto* camera = world().FindObjectOfType<engine::Camera>();
             const std::string path = TempPath(std::string("ahead_") + std::to_string(ahead));
             platform::sdl::WindowOptions o;
+            o.followFocus = false;  // other windows on the test display take the focus
             o.width = 320;
             o.height = 180;
             o.frames = 6;
@@ -156,6 +159,7 @@ TEST_F(Window, AnUnwritableScreenshotIsAOneLineErrorNotACrash) {
 
 TEST_F(Window, ABadSizeIsRefusedWithAMessage) {
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     o.width = 0;
     EXPECT_EQ(platform::sdl::RunWindow(world(), o, nullptr), 1);
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "window size 0x720"));
@@ -174,6 +178,7 @@ TEST(WindowWithoutDisplay, SaysWhyAndDoesNotCrash) {
     engine::log::Clear();
     engine::World world;
     platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
     const int code = platform::sdl::RunWindow(world, o, nullptr);
     if (old)
         setenv("DISPLAY", saved.c_str(), 1);
