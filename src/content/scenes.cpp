@@ -38,8 +38,9 @@ void BuildGameScene(engine::World& world, const Content& content) {
         menus.tracks[i].model = preview.trackModels[i];
     menus.carPreviewerRoot = preview.carPreviewerRoot;
     menus.carPlace = preview.carPlace;
-    BuildMenus(world, menus);
+    // The ads are set up before the menus' first main menu, which may ask for an interstitial at once.
     AddAdMobHelper(world);
+    BuildMenus(world, menus);
 }
 }  // namespace
 
