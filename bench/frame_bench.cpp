@@ -17,6 +17,7 @@
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/race/game.h"
 #include "racing/road_objects/pool_manager.h"
+#include "racing/ui/game_ui.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ struct RaceRig {
         engine::settings::Use(nullptr);
     }
     void Restart() {
-        game->OnRestart();
+        // Through the start button, which also puts away the last race's result panel.
+        if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get())
+            ui->OnStart();
+        else
+            game->OnRestart();
         for (int i = 0; i < 3; ++i)
             Step();
     }
