@@ -1,4 +1,5 @@
-// libFuzzer target for the track source reader and the lane builder.
+// libFuzzer target for the track source readers, the designers' (with the lane builder) and the game's own
+// track look.
 //
 // Small limits keep one input from running for long: at most 16 KB of JSON, 64 control points, 1500 raw
 // and 6000 smooth checkpoints per lane. Whatever builds must pass the checker and load back.
@@ -6,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/track_look.h"
+#include "engine/log/log.h"
 #include "racing/track/authoring/lane_builder.h"
 #include "racing/track/authoring/track_source.h"
 #include "racing/track/level_data.h"
@@ -14,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Racing::RoadMeshAnalyzerEditor;
     if (size > 16384) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::log::SetEcho(false);
+    content::ParseTrackLook(text, "fuzz.json");
+    engine::log::Clear();
     const TrackSourceLimits sourceLimits{.maxControlPoints = 64, .maxRoadParts = 16, .maxCoordinate = 5000};
     const TrackSourceResult src = ParseTrackSource(text, "fuzz.json", sourceLimits);
     if (!src.source) {

@@ -1,0 +1,64 @@
+// libFuzzer target for the settings store's file: any bytes in the player's settings file open as a store
+// without a crash. A file the store will not use is moved aside whole or left as it was, never lost, and a
+// store that opens takes a write and reads it back after reopening.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/settings/settings_store.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "settings-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        engine::log::SetEcho(false);
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (64u << 10)) return 0;
+    const fs::path file = Folder() / "settings.db";
+    for (const auto& e : fs::directory_iterator(Folder()))
+        fs::remove(e.path());
+    const std::string original(reinterpret_cast<const char*>(data), size);
+    std::ofstream(file, std::ios::binary) << original;
+
+    bool persistent = false;
+    {
+        auto store = engine::SettingsStore::Open(file);
+        persistent = store->IsPersistent();
+        store->GetInt("CurrentLevelIndex");
+        store->SetInt("CurrentLevelIndex", 2);
+        if (store->GetInt("CurrentLevelIndex") != 2) __builtin_trap();
+    }
+    bool movedAside = false;
+    for (const auto& e : fs::directory_iterator(Folder())) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".damaged-") == std::string::npos || name.find("-journal") != std::string::npos)
+            continue;
+        if (ReadAll(e.path()) != original) __builtin_trap();  // the damaged file is kept whole
+        movedAside = true;
+    }
+    if (!persistent && !movedAside && ReadAll(file) != original) __builtin_trap();  // left as it was
+    if (persistent && engine::SettingsStore::Open(file)->GetInt("CurrentLevelIndex") != 2) __builtin_trap();
+    engine::log::Clear();
+    return 0;
+}
