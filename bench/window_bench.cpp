@@ -5,6 +5,8 @@
 //   BM_RaceFrames          frame times (p50/p95/p99 ms, after 30 warm-up frames), draw calls and triangles a
 //                          frame, heap allocations a frame by our code (global operator new) once warm, and
 //                          CPU time a frame over all threads (the software rasteriser's included)
+//   BM_MenuFrames/N        the game's own menu screens (0 main menu, 1 garage, 2 track choice) with their 3D
+//                          preview: frame times and draw calls, to hold against the race frames
 //   BM_ClearAndPresent     the same window with nothing to draw: this host's floor for any frame (clearing
 //                          and showing 1280 x 720 pixels), to read the figures above against
 //   BM_StartToFirstFrame   a fresh process of this program (started with --first-frame) from its start to
@@ -50,15 +52,19 @@
 #include <string>
 #include <vector>
 
+#include "content/boot.h"
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/visuals.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
+#include "platform/headless/silent_audio.h"
 #include "platform/sdl/window.h"
 #include "racing/track/level_data.h"
+#include "racing/ui/game_ui.h"
 
 extern char** environ;
 
@@ -300,6 +306,45 @@ void BM_RaceFrames(benchmark::State& state) {
     }
 }
 
+// A menu screen of the game itself (0 main menu, 1 garage, 2 track choice): the real game scene with its
+// panels and its 3D preview, in the same window, timed like the race frames.
+void BM_MenuFrames(benchmark::State& state) {
+    if (!CanShow(state)) return;
+    platform::headless::InstallSilentAudio();
+    const auto store = engine::SettingsStore::InMemory();
+    engine::settings::Use(store.get());
+    for (auto _ : state) {
+        engine::World world;
+        const auto content = content::Boot(world, RACING_DATA_DIR);
+        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
+        std::vector<double> ms;
+        int frame = 0;
+        auto last = std::chrono::steady_clock::now();
+        platform::sdl::WindowOptions o;
+        o.followFocus = false;  // other windows on the test display take the focus
+        o.vsync = false;
+        o.frames = 300 + kWarmUpFrames;
+        platform::sdl::RunWindow(world, o, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (++frame == 2) {
+                if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
+                    if (state.range(0) == 1) ui->OnGarage();
+                    if (state.range(0) == 2) ui->OnSelectTrack();
+                }
+            }
+            if (frame > kWarmUpFrames)
+                ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            return true;
+        });
+        state.counters["p50_ms"] = Percentile(ms, 0.50);
+        state.counters["p95_ms"] = Percentile(ms, 0.95);
+        state.counters["p99_ms"] = Percentile(ms, 0.99);
+        state.counters["draw_calls"] = platform::sdl::LastFrameStats().drawCalls;
+    }
+    engine::settings::Use(nullptr);
+}
+
 void BM_ClearAndPresent(benchmark::State& state) {
     if (!CanShow(state)) return;
     for (auto _ : state) {
@@ -396,6 +441,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RaceFrames)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrames)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearAndPresent)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
