@@ -1,7 +1,7 @@
 // The cost of filling a result panel's leaderboard at the end of a race: one refresh of five rows, which
 // reads and parses the names file, makes up the names and times, and writes the best result to an
 // in-memory store. Goal: under 1 ms. A second figure shows the names file's read and parse alone.
-// Run: build/names-bench/leaderboard_bench
+// Run: build/bench/leaderboard_bench
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -3,6 +3,7 @@
 // best result kept only when beaten, and names that repeat within one second of the game clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
