@@ -5,12 +5,15 @@
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "engine/audio/audio_source.h"
@@ -201,6 +204,35 @@ TEST(MixerAudioFallback, WithoutADeviceTheDummyDriverServesAndTheLogSaysSoOnce) 
         said +=
             line.level == engine::LogLevel::Warning && line.text.find("no sound device") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+TEST(MixerAudioFallback, WithoutASoundCardOnlyTheGameSpeaks) {
+    // Everything written to stderr while the device is looked for on ALSA, which prints its own errors when
+    // it finds no card.
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::string why;
+    std::unique_ptr<MixerAudio> mixer = MixerAudio::Open(&why);
+    ::unsetenv("SDL_AUDIODRIVER");
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(mixer) << why;
+    const bool noCard = mixer->driver() == "dummy";
+    mixer.reset();
+
+    std::string text(static_cast<size_t>(std::ftell(capture)), '\0');
+    std::rewind(capture);
+    text.resize(std::fread(text.data(), 1, text.size(), capture));
+    std::fclose(capture);
+    if (!noCard) GTEST_SKIP() << "this machine has a sound card";
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind("[", 0), 0u) << "not one of the game's log lines: " << line;
 }
 
 }  // namespace
