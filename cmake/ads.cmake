@@ -1,5 +1,5 @@
 # House ads: the cards of assets/ads/ are copied to ${RACING_DATA_DIR}/ads/, where the desktop's ad service
-# reads them. The ad service chooser builds the scripted service too, so content links the headless backend.
+# reads them.
 file(GLOB racing_ads_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ads/*.json)
 set(racing_ads_outputs)
 foreach(src ${racing_ads_sources})
@@ -16,4 +16,3 @@ foreach(src ${racing_ads_sources})
 endforeach()
 add_custom_target(racing_ads DEPENDS ${racing_ads_outputs})
 add_dependencies(racing_data racing_ads)
-target_link_libraries(content PUBLIC platform_headless)

@@ -9,14 +9,18 @@
 // last line of its output.
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "content/ads/ad_setup.h"
 #include "content/boot.h"
+#include "content/car_templates.h"
 #include "content/menu_script.h"
 #include "content/race_session.h"
 #include "engine/audio/audio_backend.h"
@@ -25,6 +29,7 @@
 #include "engine/settings/data_folder.h"
 #include "engine/settings/settings_store.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/scripted_ads.h"
 #include "platform/headless/silent_audio.h"
 #include "racing/ui/stored_progress.h"
 #ifdef RACING_HAS_WINDOW
@@ -61,7 +66,9 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out, T min, T max) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
+    // Written so that NaN, which compares false with everything, is out of range too.
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
+        return false;
     out = value;
     return true;
 }
@@ -93,8 +100,10 @@ std::optional<Options> Parse(int argc, char** argv) {
                    arg == "--height") {
             if (!value(v)) return std::nullopt;
             long n = 0;
-            const long max =
-                arg == "--frames" ? 100000000L : (arg == "--width" || arg == "--height" ? 16384L : 1000L);
+            const long max = arg == "--frames"                       ? 100000000L
+                             : arg == "--width" || arg == "--height" ? 16384L
+                             : arg == "--track"                      ? content::kTrackCount - 1L
+                                                                     : content::kCarCount - 1L;
             if (!ParseNumber<long>(v, n, arg == "--width" || arg == "--height" ? 16L : 0L, max))
                 return bad(v);
             if (arg == "--track" || arg == "--car") o.raceAsked = true;
@@ -134,14 +143,16 @@ std::optional<Options> Parse(int argc, char** argv) {
         } else if (arg == "--ads") {
             std::string error;
             if (!value(v)) return std::nullopt;
-            if (v.empty() || (v != "off" && v != "house" && !content::MakeAdService(v, &error))) {
-                std::fprintf(stderr, "racing: bad value '%.*s' for --ads: %s\n", static_cast<int>(v.size()),
-                             v.data(), error.empty() ? "want off, house or an ad script" : error.c_str());
+            if (v != "off" && v != "house" && !platform::headless::AdScript::Parse(v, &error)) {
+                std::fprintf(stderr,
+                             "racing: bad value '%.*s' for --ads: want off, house or an ad script (%s)\n",
+                             static_cast<int>(v.size()), v.data(), error.c_str());
                 return std::nullopt;
             }
             o.ads = v;
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return bad(v);  // not a quiet way of saying the player's own folder
             o.dataDir = v;
         } else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
@@ -156,6 +167,26 @@ std::optional<Options> Parse(int argc, char** argv) {
     }
     return o;
 }
+
+// A fresh folder in the system's temporary folder, removed with everything in it when this goes.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(bool make) {
+        if (!make) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "racing-run-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 
 // Opens the game scene (the main menu), as the loading screen would.
 void OpenGameScene() {
@@ -200,12 +231,6 @@ int main(int argc, char** argv) {
     }
     const Options& o = *options;
 
-    const std::filesystem::path dataFolder =
-        o.dataDir.empty() ? engine::DefaultDataFolder("racing") : std::filesystem::path(o.dataDir);
-    engine::EnsureFolder(dataFolder);
-    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(dataFolder / "settings.db");
-    engine::settings::Use(store.get());
-
 #ifdef RACING_HAS_WINDOW
     std::string why;
     const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why);
@@ -215,7 +240,20 @@ int main(int argc, char** argv) {
     const bool windowed = false;
     if (!o.headless) std::fprintf(stderr, "racing: built without a window; running the headless race\n");
 #endif
-        // Audio first: the content loads its clips through the backend.
+    // The player's own folder only for a game in the window: a headless race (asked for, or for want of a
+    // display) must not change where the player's next game starts, so it keeps its settings in a fresh
+    // folder of its own, gone when it ends, unless --data-dir names one.
+    const ScratchFolder scratch(o.dataDir.empty() && !windowed);
+    const std::filesystem::path dataFolder = !o.dataDir.empty() ? std::filesystem::path(o.dataDir)
+                                             : windowed         ? engine::DefaultDataFolder("racing")
+                                                                : scratch.path();
+    if (!dataFolder.empty()) engine::EnsureFolder(dataFolder);
+    std::unique_ptr<engine::SettingsStore> store =
+        dataFolder.empty() ? engine::SettingsStore::InMemory()  // no temporary folder
+                           : engine::SettingsStore::Open(dataFolder / "settings.db");
+    engine::settings::Use(store.get());
+
+    // Audio first: the content loads its clips through the backend.
 #ifdef RACING_HAS_WINDOW
     if (windowed) platform::sdl::InstallMixerAudio();
 #endif
@@ -226,8 +264,14 @@ int main(int argc, char** argv) {
     if (adsChoice.empty())
         adsChoice = windowed && store->GetInt(Racing::UI::StoredProgress::kAdsOff, 0) != 1 ? "house" : "off";
     std::string adsError;
-    const std::unique_ptr<engine::ads::AdService> ads =
-        content::MakeAdService(adsChoice, content::DefaultGameDataDir(), &adsError);
+    std::unique_ptr<engine::ads::AdService> ads;
+    if (adsChoice == "off" || adsChoice == "house") {
+        ads = content::MakeAdService(adsChoice, content::DefaultGameDataDir(), &adsError);
+    } else if (auto script = platform::headless::AdScript::Parse(adsChoice, &adsError)) {
+        // Its answers come from its own thread, as a mobile ad library's would.
+        ads = std::make_unique<platform::headless::ScriptedAds>(
+            std::move(*script), platform::headless::ScriptedAds::Delivery::Thread);
+    }
     if (!adsError.empty()) engine::log::Warning("Ads", adsError + "; no ads this run");
     engine::ads::SetCurrentService(ads.get());
 

@@ -2,7 +2,6 @@
 
 #include "content/ads/house_ads.h"
 #include "content/boot.h"
-#include "platform/headless/scripted_ads.h"
 
 namespace content {
 
@@ -16,14 +15,8 @@ std::unique_ptr<engine::ads::AdService> MakeAdService(std::string_view choice,
     if (error) error->clear();
     if (choice == "off") return nullptr;
     if (choice == "house") return std::make_unique<HouseAds>(HouseAds::CardFile(dataDir));
-    std::string why;
-    std::optional<platform::headless::AdScript> script = platform::headless::AdScript::Parse(choice, &why);
-    if (!script) {
-        if (error) *error = "--ads takes off, house or a script; " + why;
-        return nullptr;
-    }
-    return std::make_unique<platform::headless::ScriptedAds>(
-        std::move(*script), platform::headless::ScriptedAds::Delivery::Thread);
+    if (error) *error = "want off or house, not '" + std::string(choice) + "'";
+    return nullptr;
 }
 
 Racing::AdMob::AdMobHelper& AddAdMobHelper(engine::World& world) {

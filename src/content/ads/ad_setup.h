@@ -14,8 +14,8 @@ namespace content {
 // The ad service for `choice`:
 //   "off"    no ads: returns nullptr and leaves `error` empty; the helper then stays off, as without network
 //   "house"  the house ads (content/ads/house_ads.h) with the card file of the game's data folder
-//   SCRIPT   a scripted service (platform/headless/scripted_ads.h) that answers on its own thread
-// Anything else that is not a valid script returns nullptr and sets `error` to a line naming the fault.
+// Anything else returns nullptr and sets `error` to a line naming it. (A scripted service, for tests and the
+// command line, is made by the program itself: platform/headless/scripted_ads.h.)
 // The caller owns the service, makes it current (engine::ads::SetCurrentService) and keeps it until every
 // world that used it is gone.
 std::unique_ptr<engine::ads::AdService> MakeAdService(std::string_view choice, std::string* error);

@@ -223,16 +223,14 @@ TEST_F(HouseAdsTest, UnlockThroughTheHelperWithCardsLoadedOffTheMainThread) {
     EXPECT_NE(helper.rewardedAd, nullptr);
 }
 
-TEST(HouseAdsChoice, OffHouseOrAScript) {
+TEST(HouseAdsChoice, OffOrHouse) {
     std::string error;
     EXPECT_EQ(content::MakeAdService("off", &error), nullptr);
     EXPECT_EQ(error, "");
     EXPECT_NE(dynamic_cast<HouseAds*>(content::MakeAdService("house", &error).get()), nullptr);
-    EXPECT_NE(content::MakeAdService("rewarded=loaded,reward,closed", &error), nullptr);
     EXPECT_EQ(error, "");
     EXPECT_EQ(content::MakeAdService("houses", &error), nullptr);
-    EXPECT_EQ(error,
-              "--ads takes off, house or a script; ads script: 'houses' needs the form KIND=STEP,STEP,...");
+    EXPECT_EQ(error, "want off or house, not 'houses'");
 }
 
 }  // namespace
