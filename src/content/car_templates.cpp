@@ -1,5 +1,7 @@
 #include "content/car_templates.h"
 
+#include <iterator>
+
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -168,6 +170,8 @@ engine::GameObject& MakeCar(engine::World& world, const CarLook& look) {
     view.offset = look.cameraOffset;
     return car;
 }
+
+static_assert(std::size(kCars) == kCarCount);
 
 }  // namespace
 

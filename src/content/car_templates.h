@@ -7,6 +7,8 @@
 
 namespace content {
 
+inline constexpr int kCarCount = 3;  // the garage's cars, numbered 0 to kCarCount - 1
+
 std::vector<engine::Ref<engine::GameObject>> MakeCarTemplates(engine::World& world);
 
 }  // namespace content
