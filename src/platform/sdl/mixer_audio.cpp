@@ -3,15 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 
 #include "engine/audio/clip_probe.h"
 #include "engine/audio/wav_file.h"
 #include "engine/log/log.h"
+#include "platform/sdl/muted_stderr.h"
 
 namespace platform::sdl {
 namespace {
@@ -19,29 +16,14 @@ namespace {
 constexpr std::string_view kTag = "audio";
 constexpr int kFirstChannels = 32, kMostChannels = 256;
 
-bool OpenDeviceLoudly() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-}
-
-// Opens the device with the process's stderr sent to /dev/null meanwhile. The sound libraries below SDL
-// (ALSA's configuration reader above all) print lines of their own there while they look for a device
-// that is not there; SDL_GetError still says why, and the game reports that in one line of its own.
+// The sound libraries' own lines about a missing device are kept off the terminal (see muted_stderr.h).
 bool OpenDevice() {
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool quiet = saved >= 0 && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0;
-    const bool opened = OpenDeviceLoudly();
-    if (quiet) {
-        std::fflush(stderr);
-        ::dup2(saved, STDERR_FILENO);
-    }
-    if (null >= 0) ::close(null);
-    if (saved >= 0) ::close(saved);
-    return opened;
+    return WithStderrMuted([] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    });
 }
 
 int ToMixerVolume(float volume) {

@@ -15,6 +15,7 @@
 #include "platform/sdl/gl.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/input_translation.h"
+#include "platform/sdl/muted_stderr.h"
 #include "platform/sdl/screenshot.h"
 
 namespace platform::sdl {
@@ -77,14 +78,25 @@ void KeepStats(const Renderer& renderer, int width, int height) {
 }  // namespace
 
 bool DisplayAvailable(std::string* why) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Without a reachable display SDL falls back to its offscreen or dummy driver, which reports a screen
+    // but shows nothing: only a real display counts.
+    const auto shown = [why](const char* driver) {
+        const std::string name = driver ? driver : "";
+        if (name != "offscreen" && name != "dummy") return true;
+        if (why) *why = "SDL video runs on its " + name + " driver, which shows nothing";
+        return false;
+    };
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return shown(SDL_GetCurrentVideoDriver());
+    // Drivers that find no display print their own lines (see muted_stderr.h); `why` says it in one.
+    if (WithStderrMuted([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); }) != 0) {
         if (why) *why = std::string("SDL video cannot start: ") + SDL_GetError();
         return false;
     }
     const int displays = SDL_GetNumVideoDisplays();
+    const bool real = shown(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    if (!real) return false;
     if (displays < 1) {
         if (why) *why = "SDL video started but finds no screen";
         return false;

@@ -165,6 +165,22 @@ TEST_F(Window, ABadSizeIsRefusedWithAMessage) {
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "window size 0x720"));
 }
 
+// SDL's stand-in drivers report a screen but show nothing: they are no display, and say which they are.
+TEST(WindowWithoutDisplay, SdlsOffscreenAndDummyDriversAreNoDisplay) {
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    for (const char* driver : {"offscreen", "dummy"}) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        std::string why;
+        EXPECT_FALSE(platform::sdl::DisplayAvailable(&why)) << driver;
+        EXPECT_NE(why.find(std::string("its ") + driver + " driver"), std::string::npos) << why;
+    }
+    if (oldDriver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
 // Without a reachable display both the check and the window say so in one line and return.
 TEST(WindowWithoutDisplay, SaysWhyAndDoesNotCrash) {
     const char* old = std::getenv("DISPLAY");
