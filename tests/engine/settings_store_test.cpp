@@ -284,6 +284,23 @@ const DamageCase kDamageCases[] = {
          bytes.replace(at, 64, std::string(64, '\x5a'));
          WriteBytes(f, bytes);
      }},
+    {"KeyChangedBehindItsIndex",  // a quick check passes, and every later write fails as malformed
+     [](SettingsStoreTest& t, const fs::path& f) {
+         std::string bytes = static_cast<SettingsStoreDamageTest&>(t).GoodStoreBytes(3);
+         WriteBytes(f, bytes);
+         std::optional<double> root, pageSize;
+         {
+             RawDb db(f);
+             root = db.Number("SELECT rootpage FROM sqlite_master WHERE name = 'prefs'");
+             pageSize = db.Number("PRAGMA page_size");
+         }
+         ASSERT_TRUE(root && pageSize);
+         const size_t page = static_cast<size_t>((*root - 1) * *pageSize);
+         const size_t at = bytes.find("IsCarBoth1", page);
+         ASSERT_LT(at, page + static_cast<size_t>(*pageSize));
+         bytes[at + 9] = '7';
+         WriteBytes(f, bytes);
+     }},
     {"TextFile",
      [](SettingsStoreTest&, const fs::path& f) { WriteBytes(f, "CurrentCarIndex=3\nBestResult=80\n"); }},
     {"ForeignDatabase",

@@ -193,7 +193,9 @@ SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
     if (version < 0) return a.Fail(Fault::Damaged, "unknown schema number " + std::to_string(version));
 
     std::string check;
-    rc = Query(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
+    // The full check, not the quick one: a key index that disagrees with its table passes the quick check,
+    // and then every later write fails as malformed, session after session. The file is a few pages long.
+    rc = Query(db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
     if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
     if (check != "ok") return a.Fail(Fault::Damaged, "integrity check failed: " + check);
 
