@@ -23,6 +23,7 @@
 #include "content/car_templates.h"
 #include "content/menu_script.h"
 #include "content/race_session.h"
+#include "content/scenes.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/random.h"
 #include "engine/log/log.h"
@@ -188,10 +189,10 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-// Opens the game scene (the main menu), as the loading screen would.
+// Opens the loading scene, which loads the game scene (the main menu) in its place.
 void OpenGameScene() {
     if (!engine::SceneManager::GetSceneByBuildIndex(content::kGameSceneIndex).isLoaded)
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
+        engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
 }
 
 int RunHeadlessScript(engine::World& world, const Options& o) {

@@ -11,6 +11,7 @@
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/loading_panel.h"
 #include "racing/ui/stored_progress.h"
 
 namespace content {
@@ -219,7 +220,10 @@ bool MenuScript::Step(float dt) {
 }
 
 void MenuScript::Observe() {
-    if (const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
+    const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
+    if (!ui && world_.FindObjectOfType<Racing::LoadingPanel>()) {
+        if (summary_.screens.empty()) summary_.screens.emplace_back("Loading");
+    } else if (ui) {
         const char* screen = ui->ScreenName();
         if (summary_.screens.empty() || summary_.screens.back() != screen)
             summary_.screens.emplace_back(screen);

@@ -7,6 +7,7 @@
 #include "content/boot.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
+#include "racing/ui/first_race_hint.h"
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 
@@ -143,6 +144,15 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
     auto& pause = b.Button("PauseButton", panel, "II", Call(self, &GameUI::OnPause, true), {1, 1, 1, 0.35f},
                            {1, 1, 1, 0.55f}, 40);
     pause.PlaceAt({0, 0}, {100, 100}, {26, 26});
+
+    // The first race's hint, over the road ahead.
+    auto& hint = b.Object("LaneHint", panel).AddComponent<engine::ui::Panel>();
+    hint.PlaceAt({0.5f, 0.5f}, {660, 84}, {0, 170});
+    hint.color = kDim;
+    hint.cornerRadius = 14;
+    b.Label("Text", hint.gameObject(), "Tap left or right (or press Left / Right) to change lanes", 27)
+        .Stretch();
+    hint.gameObject().SetActive(false);
 }
 
 // The win or the lose panel: a title, the leaderboard's rows and best line, and two buttons.
@@ -381,6 +391,11 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         const engine::Transform* child = panel ? panel->transform().Find(name) : nullptr;
         return child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
     };
+    uiObject.AddConfigured<Racing::UI::FirstRaceHint>([&](Racing::UI::FirstRaceHint& h) {
+        const engine::Transform* hint = ui.panelGame->transform().Find("LaneHint");
+        h.hint = hint ? &hint->gameObject() : nullptr;
+        h.game = setup.game;
+    });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.mainButtons = {
             {"MainMenu", {button(ui.panelMainMenu, "StartButton")}},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
 
 namespace content {
@@ -23,6 +24,8 @@ struct MenuItem {
 struct MenuSetup {
     std::vector<MenuItem> cars, tracks;
     engine::Ref<engine::GameObject> carPreviewerRoot, carPlace;
+    engine::Ref<Racing::Game>
+        game;  // the race controller, whose first lane change ends the first race's hint
 };
 
 // The cars' and tracks' names and which are unlocked by a rewarded ad (designer data).

@@ -6,12 +6,34 @@
 #include "content/menu_preview.h"
 #include "content/menus.h"
 #include "content/visuals/visuals.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rich_label.h"
 #include "racing/race/game.h"
 #include "racing/race/touch_controller.h"
+#include "racing/ui/loading_panel.h"
 
 namespace content {
 
 namespace {
+// A dark screen with "loading" and its dots, while the game scene loads in its place.
+void BuildLoadingScene(engine::World& world) {
+    engine::GameObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.SetTag(engine::Camera::kMainCameraTag);
+    cameraObject.AddComponent<engine::Camera>().backgroundColor = {0.04f, 0.06f, 0.12f, 1};
+    engine::GameObject& canvas = world.CreateObject("UI");
+    canvas.AddComponent<engine::ui::Canvas>();
+    engine::GameObject& labelObject = world.CreateObject("LoadingText");
+    labelObject.transform().SetParent(&canvas.transform(), false);
+    auto& label = labelObject.AddComponent<engine::ui::RichLabel>();
+    label.raycastTarget = false;
+    label.fontSize = 44;
+    label.alignment = engine::ui::TextAlignment::MiddleLeft;
+    label.PlaceAt({0.5f, 0.5f}, {220, 60}, {0, 0});  // left-aligned, so the word stays put as dots come
+    label.text = "loading";
+    world.CreateObject("Loading").AddConfigured<Racing::LoadingPanel>(
+        [&](Racing::LoadingPanel& panel) { panel.loadingText = &label; });
+}
+
 void BuildGameScene(engine::World& world, const Content& content) {
     engine::GameObject& gameObject = world.CreateObject("Game");
     auto& game = gameObject.AddComponent<Racing::Game>();
@@ -38,6 +60,7 @@ void BuildGameScene(engine::World& world, const Content& content) {
         menus.tracks[i].model = preview.trackModels[i];
     menus.carPreviewerRoot = preview.carPreviewerRoot;
     menus.carPlace = preview.carPlace;
+    menus.game = &game;
     // The ads are set up before the menus' first main menu, which may ask for an interstitial at once.
     AddAdMobHelper(world);
     BuildMenus(world, menus);
@@ -45,6 +68,8 @@ void BuildGameScene(engine::World& world, const Content& content) {
 }  // namespace
 
 void RegisterScenes(engine::World& /*world*/, const Content& content) {
+    engine::SceneManager::RegisterScene(kLoadingSceneIndex, "Loading",
+                                        [](engine::World& w, engine::SceneHandle) { BuildLoadingScene(w); });
     engine::SceneManager::RegisterScene(
         kGameSceneIndex, "Game",
         [&content](engine::World& w, engine::SceneHandle) { BuildGameScene(w, content); });

@@ -1,0 +1,26 @@
+#include "racing/ui/first_race_hint.h"
+
+#include <string_view>
+
+#include "engine/settings/settings_store.h"
+#include "racing/ui/game_ui.h"
+
+namespace Racing::UI {
+
+void FirstRaceHint::Update() {
+    engine::GameObject* shown = hint.get();
+    if (!shown) return;
+    engine::SettingsStore& store = engine::settings::Current();
+    bool seen = store.GetInt(kSeenKey, 0) == 1;  // an in-memory read
+    const GameUI* ui = GameUI::instance.get();
+    const bool racing = ui && std::string_view(ui->ScreenName()) == "Race";
+    const Game* g = game.get();
+    if (!seen && racing && g && g->isStarted && g->stats().laneChanges > 0) {
+        seen = true;
+        store.SetInt(kSeenKey, 1);
+    }
+    const bool show = !seen && racing && g && g->isStarted;
+    if (shown->activeSelf() != show) shown->SetActive(show);
+}
+
+}  // namespace Racing::UI
