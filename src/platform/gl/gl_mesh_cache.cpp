@@ -1,11 +1,11 @@
-#include "platform/sdl/gl_mesh_cache.h"
+#include "platform/gl/gl_mesh_cache.h"
 
 #include <vector>
 
 #include "engine/log/log.h"
-#include "platform/sdl/shaders.h"
+#include "platform/gl/shaders.h"
 
-namespace platform::sdl {
+namespace platform::gl {
 
 const GpuMesh& MeshCache::Get(const engine::MeshPtr& mesh) {
     GpuMesh& gpu = entries_[mesh.get()];
@@ -94,4 +94,4 @@ void MeshCache::Upload(const engine::Mesh& mesh, GpuMesh& gpu) {
     glBindVertexArray(0);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::gl

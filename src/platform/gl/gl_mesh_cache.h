@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "engine/render/mesh.h"
-#include "platform/sdl/gl.h"
+#include "platform/gl/gl.h"
 
-namespace platform::sdl {
+namespace platform::gl {
 
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -41,4 +41,4 @@ class MeshCache {
     long uploads_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::gl

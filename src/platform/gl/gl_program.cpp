@@ -1,8 +1,8 @@
-#include "platform/sdl/gl_program.h"
+#include "platform/gl/gl_program.h"
 
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::gl {
 namespace {
 
 std::string FirstLine(std::string text) {
@@ -69,4 +69,4 @@ GLuint BuildProgram(std::string_view name, std::string_view vertexBody, std::str
     return program;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::gl

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/gl.h"
+#include "platform/gl/gl.h"
 
-namespace platform::sdl {
+namespace platform::gl {
 
 // The version line every shader gets: "#version 330 core" on desktop GL, "#version 300 es" on GLES/WebGL2.
 std::string_view ShaderVersionLine();
@@ -15,4 +15,4 @@ std::string_view ShaderVersionLine();
 GLuint BuildProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                     std::string* why);
 
-}  // namespace platform::sdl
+}  // namespace platform::gl

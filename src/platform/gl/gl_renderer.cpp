@@ -1,4 +1,4 @@
-#include "platform/sdl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 
 #include <cstring>
 
@@ -7,10 +7,10 @@
 
 #include "engine/log/log.h"
 #include "engine/render/particle_system.h"
-#include "platform/sdl/gl_program.h"
-#include "platform/sdl/shaders.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/shaders.h"
 
-namespace platform::sdl {
+namespace platform::gl {
 namespace {
 
 constexpr long kSweepEvery = 600;  // frames between frees of dead meshes' GPU copies
@@ -79,7 +79,7 @@ bool Renderer::Init(std::string* why) {
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 
-    if (!ui_.Init(why)) return false;
+    if (ui_ && !ui_->Init(why)) return false;
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         *why = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -261,7 +261,7 @@ void Renderer::DrawFrame() {
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    stats_.uiDrawCalls = ui_.Draw(world_, width_, height_);
+    stats_.uiDrawCalls = ui_ ? ui_->Draw(world_, width_, height_) : 0;
     stats_.drawCalls += stats_.uiDrawCalls;
     glBindVertexArray(0);
     glUseProgram(0);
@@ -291,4 +291,4 @@ void Renderer::UploadInstances() {
     Stream(instanceBuffer_, instanceBytes_, instances_.data(), instances_.size() * sizeof(Instance));
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::gl

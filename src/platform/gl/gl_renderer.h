@@ -1,10 +1,12 @@
 #pragma once
-// The OpenGL renderer: the world's Draw system. Each frame it draws, for the main camera, every enabled mesh
-// renderer on an active object (opaque ones first, grouped by mesh into instanced draws, then blended ones
-// back to front), the particles, and then the user interface on top.
+// The OpenGL renderer, the same for the window (GL 3.3 core) and the browser (WebGL2): the world's Draw
+// system. Each frame it draws, for the main camera, every enabled mesh renderer on an active object (opaque
+// ones first, grouped by mesh into instanced draws, then blended ones back to front), the particles, and then
+// the user interface on top.
 //
 // It needs the GL context current from Init to destruction, and keeps no pointer into the world between
 // frames except the world itself.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +14,11 @@
 #include "engine/render/render_queue.h"
 #include "engine/scene/frame.h"
 #include "engine/scene/world.h"
-#include "platform/sdl/gl.h"
-#include "platform/sdl/gl_mesh_cache.h"
-#include "platform/sdl/gl_ui.h"
+#include "platform/gl/gl.h"
+#include "platform/gl/gl_mesh_cache.h"
+#include "platform/gl/ui_painter.h"
 
-namespace platform::sdl {
+namespace platform::gl {
 
 // What the last frame took.
 struct FrameStats {
@@ -31,7 +33,8 @@ struct FrameStats {
 
 class Renderer final : public engine::FrameSystem {
   public:
-    explicit Renderer(engine::World& world) : world_(world) {}
+    // `ui` draws the interface last in each frame; none: no interface is drawn.
+    Renderer(engine::World& world, std::unique_ptr<UiPainter> ui) : world_(world), ui_(std::move(ui)) {}
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -87,7 +90,7 @@ class Renderer final : public engine::FrameSystem {
     FrameStats stats_;
     engine::RenderQueue queue_;
     MeshCache meshes_;
-    UiRenderer ui_;
+    std::unique_ptr<UiPainter> ui_;
     std::vector<Instance> instances_;
     std::vector<Run> opaqueRuns_, blendedRuns_;
     std::vector<float> particleData_;
@@ -111,4 +114,4 @@ class Renderer final : public engine::FrameSystem {
     void ClearTo(const Clear& clear);
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::gl

@@ -5,7 +5,7 @@
 // Attribute locations are fixed so that every mesh's vertex array can be set up once:
 //   0 position, 1 normal, 2 vertex colour (white when a mesh has none),
 //   3..6 the instance's model matrix (columns), 7 its colour, 8 its emission.
-namespace platform::sdl::shaders {
+namespace platform::gl::shaders {
 
 inline constexpr int kPosition = 0, kNormal = 1, kVertexColor = 2, kModel = 3, kColor = 7, kEmission = 8;
 
@@ -141,4 +141,4 @@ void main() {
 }
 )";
 
-}  // namespace platform::sdl::shaders
+}  // namespace platform::gl::shaders

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "engine/ui/text_layout.h"
-#include "platform/sdl/gl_program.h"
-#include "platform/sdl/shaders.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/shaders.h"
 
 namespace platform::sdl {
+using gl::BuildProgram;
+namespace shaders = gl::shaders;
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -11,7 +11,8 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/ui_tree.h"
-#include "platform/sdl/gl.h"
+#include "platform/gl/gl.h"
+#include "platform/gl/ui_painter.h"
 
 struct ImGuiContext;
 struct ImDrawList;
@@ -26,17 +27,17 @@ namespace platform::sdl {
 void TriangulateWithShortCuts(std::span<const glm::vec2> corners, std::vector<int>& out,
                               std::vector<int>& ring);
 
-class UiRenderer {
+class UiRenderer final : public gl::UiPainter {
   public:
     UiRenderer() = default;
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
-    ~UiRenderer();
+    ~UiRenderer() override;
 
     // Needs the GL context current. False with `why` set when the program or the font atlas cannot be made.
-    bool Init(std::string* why);
+    bool Init(std::string* why) override;
     // Draws the controls of `world` on a frame of width x height pixels; returns the draw calls made.
-    int Draw(const engine::World& world, int width, int height);
+    int Draw(const engine::World& world, int width, int height) override;
     // The font file in use, or "" for ImGui's built-in font.
     const std::string& fontPath() const { return fontPath_; }
 

@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "platform/sdl/gl.h"
+#include "platform/gl/gl.h"
 
 namespace platform::sdl {
 

@@ -12,13 +12,16 @@
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "platform/sdl/gl.h"
-#include "platform/sdl/gl_renderer.h"
+#include "platform/gl/gl.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/sdl/gl_ui.h"
 #include "platform/sdl/input_translation.h"
 #include "platform/sdl/muted_stderr.h"
 #include "platform/sdl/screenshot.h"
 
 namespace platform::sdl {
+using gl::FrameStats;
+using gl::Renderer;
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;  // seconds a frame when a frame count is given
@@ -154,7 +157,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
 
     int code = 0;
     {
-        Renderer renderer(world);
+        Renderer renderer(world, std::make_unique<UiRenderer>());
         std::string why;
         if (!renderer.Init(&why)) return Fail(why);
         renderer.AllowClearAhead(options.clearAhead);
