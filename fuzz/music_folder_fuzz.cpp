@@ -91,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t length = in.Byte() | static_cast<size_t>(in.Byte()) << 8;
         const std::string content = in.Bytes(length);
         const fs::path path = music / (name + ext);
+        // A name given twice keeps its first entry: writing into a pipe made before would wait for ever.
+        if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) continue;
         switch (kind % 4) {
             case 0:
                 WriteFile(path, content);
