@@ -5,11 +5,14 @@
 #include <functional>
 
 #include "content/boot.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
 #include "racing/ui/first_race_hint.h"
+#include "racing/ui/fps_display.h"
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
+#include "racing/ui/object_hyperlinks.h"
 
 namespace content {
 
@@ -41,7 +44,8 @@ constexpr const char* kPrivacyText =
     "Lane Racer keeps your progress (the car and track you chose, what you unlocked and your best time) "
     "only on this device. It sends nothing about you anywhere. The ads shown between races are our own "
     "cards for the game's cars and tracks; they collect nothing. You can remove every trace of the game by "
-    "deleting its data folder.";
+    "deleting its data folder. The whole policy is on <link=https://lane-racer.example/privacy>our privacy "
+    "page</link>; questions go to <link=mailto:privacy@lane-racer.example>privacy@lane-racer.example</link>.";
 
 class Builder {
   public:
@@ -371,7 +375,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
 
     // Privacy policy, over everything else.
     {
-        GameObject& panel = b.Panel("PanelPolicy", canvas, kPanel, true).gameObject();
+        GameObject& panel =
+            b.Panel("PanelPolicy", canvas, {kPanel.r, kPanel.g, kPanel.b, 1}, true).gameObject();
         ui.panelPolicy = panel.ref();
         b.Title(panel, "Privacy");
         auto& text = b.Object("PolicyText", panel).AddComponent<engine::ui::RichLabel>();
@@ -379,12 +384,22 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         text.fontSize = 30;
         text.wrap = true;
         text.alignment = TextAlignment::UpperLeft;
-        text.PlaceAt({0.5f, 1}, {640, 420}, {0, -130});
+        text.PlaceAt({0.5f, 1}, {600, 420}, {0, -130});
+        text.gameObject().AddComponent<Racing::Utils::ObjectHyperlinks>();
         b.Button("CloseButton", panel, "Close", Call(self, &GameUI::OnPrivacy, false), kPrimary,
                  kPrimaryPressed)
             .PlaceAt({0.5f, 0}, {260, 80}, {0, 40});
         panel.SetActive(false);
     }
+    // The frame rate, over everything; F3 shows and hides it.
+    auto& fps = b.Label("FPS", canvas, "", 24, TextAlignment::MiddleRight);
+    fps.PlaceAt({1, 1}, {200, 34}, {-24, -84});
+    fps.color = {0.6f, 1, 0.6f, 1};
+    fps.gameObject().AddConfigured<Racing::Utils::FPSDisplay>(
+        [&](Racing::Utils::FPSDisplay& d) { d.text = &fps; });
+    fps.gameObject().SetActive(engine::settings::Current().GetInt(Racing::UI::KeyActions::kShowFpsKey, 0) ==
+                               1);
+
     // Keys and the gamepad, with the button each screen opens focused on.
     auto button = [](const engine::Ref<GameObject>& panel,
                      const char* name) -> engine::Ref<engine::ui::Button> {
@@ -397,6 +412,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         h.game = setup.game;
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
+        keys.fpsDisplay = fps.gameObject().ref();
         keys.mainButtons = {
             {"MainMenu", {button(ui.panelMainMenu, "StartButton")}},
             {"Garage",

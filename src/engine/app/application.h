@@ -1,6 +1,9 @@
 #pragma once
 // The application as the game sees it: quitting, whether a network is reachable, and whether the window
 // has the player's attention. Backends answer and raise what only they can know.
+#include <string>
+#include <string_view>
+
 #include "engine/core/event.h"
 
 namespace engine::Application {
@@ -16,6 +19,12 @@ bool IsNetworkReachable();
 void SetNetworkQuery(bool (*query)());
 // The default answer, for a query that wants to fall back to it.
 bool MachineHasNetwork();
+
+// Opens an http, https or mailto address with the desktop's opener (started without a shell, the address
+// as its one argument); any other address is logged and ignored. False when it was not handed on.
+bool OpenURL(std::string_view url);
+// Replaces the opener (tests, other platforms); nullptr goes back to the desktop's.
+void SetUrlOpener(bool (*opener)(const std::string& url));
 
 // Raised by the backend when the window gains (true) or loses (false) the input focus.
 inline Event<bool> focusChanged{"Application.focusChanged"};

@@ -1,6 +1,7 @@
 #include "racing/ui/key_actions.h"
 
 #include "engine/input/input.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/focus.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
@@ -61,6 +62,7 @@ void OverlayKeys(const engine::ui::Canvas& overlay) {
 void KeyActions::RemapReferences(engine::CloneMap& map) {
     for (ScreenFocus& s : mainButtons)
         map.RemapAll(s.buttons);
+    map.Remap(fpsDisplay);
 }
 
 void KeyActions::FocusMainButton(const std::string& screen) {
@@ -75,6 +77,11 @@ void KeyActions::FocusMainButton(const std::string& screen) {
 }
 
 void KeyActions::Update() {
+    if (GetKeyDown(Key::F3))
+        if (engine::GameObject* fps = fpsDisplay.get()) {
+            fps->SetActive(!fps->activeSelf());
+            engine::settings::Current().SetInt(kShowFpsKey, fps->activeSelf() ? 1 : 0);
+        }
     GameUI* ui = GameUI::instance.get();
     if (!ui) return;
     if (const engine::ui::Canvas* overlay = Overlay(gameObject().world(), canvases_)) {

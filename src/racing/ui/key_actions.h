@@ -8,6 +8,8 @@
 //              presses the focused button, Escape or B goes back (garage and track choice to the main
 //              menu, results to the main menu, the privacy text closes)
 //
+// F3 shows or hides the frame rate anywhere.
+//
 // A card drawn over the game (an ad) takes the keys while it shows: the arrows and Tab move between its
 // buttons, Enter, A, Escape or B press the focused one.
 //
@@ -28,6 +30,9 @@ class KeyActions : public engine::ComponentOf<KeyActions> {
         std::vector<engine::Ref<engine::ui::Button>> buttons;  // its main button first, then stand-ins
     };
     std::vector<ScreenFocus> mainButtons;
+    engine::Ref<engine::GameObject> fpsDisplay;  // F3 shows and hides it, and the choice is stored
+
+    static constexpr const char* kShowFpsKey = "ShowFPS";  // 1: the frame rate shows
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override;
