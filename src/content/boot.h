@@ -9,13 +9,14 @@
 #include "content/road_object_templates.h"
 #include "content/track_look.h"
 #include "engine/scene/world.h"
+#include "racing/race/scene_indices.h"
 #include "racing/track/level_data.h"
 
 namespace content {
 
-inline constexpr int kGameSceneIndex = 1;
-inline constexpr int kFirstTrackSceneIndex = 2;
-inline constexpr int kTrackCount = 3;  // the game holds three tracks (build indices 2, 3, 4)
+inline constexpr int kGameSceneIndex = Racing::SceneIndex::kGame;
+inline constexpr int kFirstTrackSceneIndex = Racing::SceneIndex::kFirstTrack;
+inline constexpr int kTrackCount = Racing::SceneIndex::kTrackCount;
 
 // One track, found by the number its source file's name starts with: tracks/<number>_<name>.json.
 struct TrackEntry {

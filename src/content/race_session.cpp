@@ -9,6 +9,7 @@
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 
 #include "engine/core/random.h"
 #include "engine/log/log.h"
@@ -85,8 +86,8 @@ RaceSession::RaceSession(engine::World& world, const Content& content, RaceOptio
     summary_.seed = options_.seed;
     if (RefuseBadChoice()) return;  // and the player's stored choice stays as it was
     engine::SettingsStore& store = engine::settings::Current();
-    store.SetInt("CurrentLevelIndex", options_.track);
-    store.SetInt("CurrentCarIndex", options_.car);
+    store.SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, options_.track);
+    store.SetInt(Racing::UI::StoredProgress::kCurrentCarIndex, options_.car);
     if (!engine::SceneManager::GetSceneByBuildIndex(kGameSceneIndex).isLoaded)
         engine::SceneManager::LoadSceneAsync(kGameSceneIndex, engine::LoadSceneMode::Single);
 }

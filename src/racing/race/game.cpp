@@ -9,12 +9,15 @@
 #include "engine/tween/tween.h"
 #include "racing/audio/music_manager.h"
 #include "racing/camera/camera_controller_follower.h"
+#include "racing/race/scene_indices.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 
 namespace Racing {
 
 using engine::Vec3;
+namespace StoredProgress = UI::StoredProgress;
 
 namespace {
 UI::GameUI* Hud() {
@@ -63,12 +66,12 @@ void Game::OnRestart() {
 }
 
 void Game::OnStart() {
-    const int track = StoredIndex("CurrentLevelIndex", levelPrefabs.size(), "track");
+    const int track = StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track");
     if (!waitingForScene_) {
         engine::SceneManager::sceneLoaded.Join<&Game::OnSceneLoaded>(this);
         waitingForScene_ = true;
     }
-    engine::SceneManager::LoadSceneAsync(track + 2, engine::LoadSceneMode::Additive);
+    engine::SceneManager::LoadSceneAsync(SceneIndex::Track(track), engine::LoadSceneMode::Additive);
 }
 
 void Game::OnSceneLoaded(engine::Scene, engine::LoadSceneMode mode) {
@@ -83,8 +86,8 @@ void Game::CompleteStart() {
     currLaneIndex = 1;
     currCheckpoint = 0;
     currCheckpointGlobal = 1;
-    const int track = StoredIndex("CurrentLevelIndex", levelPrefabs.size(), "track");
-    const int car = StoredIndex("CurrentCarIndex", carViewPrefabs.size(), "car");
+    const int track = StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track");
+    const int car = StoredIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size(), "car");
     engine::GameObject* levelTemplate = levelPrefabs.empty() ? nullptr : levelPrefabs[track].get();
     if (!levelTemplate || !levelTemplate->GetComponent<LevelInfo>()) {
         engine::log::Error(
@@ -100,7 +103,8 @@ void Game::CompleteStart() {
         engine::log::Error("Game", "there is no race music to time the race; the race does not start");
         return;
     }
-    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(track + 2));
+    engine::SceneManager::SetActiveScene(
+        engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(track)));
 
     engine::World& world = gameObject().world();
     engine::GameObject& level = world.Instantiate(*levelTemplate);
@@ -173,11 +177,11 @@ void Game::OnStop() {
     currentLevel.reset();
     currentLane = nullptr;
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->UnInit();
-    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(1));
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(SceneIndex::kGame));
     if (MusicManager* music = MusicManager::instance.get()) music->Stop();
-    for (int buildIndex = 2; buildIndex <= 4; ++buildIndex)
-        if (engine::SceneManager::GetSceneByBuildIndex(buildIndex).isLoaded)
-            engine::SceneManager::UnloadSceneAsync(buildIndex);
+    for (int t = 0; t < SceneIndex::kTrackCount; ++t)
+        if (engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(t)).isLoaded)
+            engine::SceneManager::UnloadSceneAsync(SceneIndex::Track(t));
 }
 
 void Game::ShowGameParams() {
@@ -190,7 +194,7 @@ void Game::ShowGameParams() {
 void Game::GameComplete(bool win) {
     isStarted = false;
     if (MusicManager* music = MusicManager::instance.get()) music->Stop();
-    engine::settings::Current().SetInt("GameComplete", 1);
+    engine::settings::Current().SetInt(StoredProgress::kGameComplete, 1);
     stats_.ended = true;
     stats_.won = win;
     if (UI::GameUI* hud = Hud()) {
