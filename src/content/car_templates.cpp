@@ -65,7 +65,7 @@ constexpr CarLook kCars[] = {
      .wheelBase = 2.3f,
      .rollBar = true,
      .overrideCamera = true,
-     .cameraOffset = {3.0f, -10.0f, 2.0f}},
+     .cameraOffset = {6.5f, -100.0f, 15.0f}},
 };
 
 const Rgba kTyre{0.08f, 0.08f, 0.08f, 1};
@@ -109,12 +109,17 @@ engine::ParticleSystem& Exhaust(engine::World& world, engine::GameObject& car, c
     return p;
 }
 
+// The cars are modelled in these proportions and drawn this much larger (their trigger volume with them):
+// a lane is 7 units wide, and a car a good third of it.
+constexpr float kCarScale = 1.55f;
+
 engine::GameObject& MakeCar(engine::World& world, const CarLook& look) {
     static const engine::MeshPtr box = engine::meshes::Share(engine::meshes::Box());
     static const engine::MeshPtr wheelMesh = engine::meshes::Share(engine::meshes::Cylinder(0.5f, 1, 20));
     static const engine::MeshPtr sphere = engine::meshes::Share(engine::meshes::Sphere(0.5f, 16, 8));
 
     engine::GameObject& car = world.CreateTemplate(look.name);
+    car.transform().SetLocalScale(Vec3(kCarScale));
     auto& view = car.AddComponent<Racing::CarView>();
     auto& volume = car.AddComponent<engine::Collider>();
     volume.shape = engine::Collider::Shape::Box;

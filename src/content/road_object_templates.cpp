@@ -16,15 +16,22 @@ using engine::Vec3;
 
 namespace {
 
-const Rgba kGold{1.0f, 0.78f, 0.12f, 1};
-const Rgba kGoldRim{0.78f, 0.52f, 0.05f, 1};
-const Rgba kBarrierRed{0.85f, 0.1f, 0.08f, 1};
-const Rgba kBarrierWhite{0.95f, 0.95f, 0.95f, 1};
-const Rgba kFoot{0.15f, 0.15f, 0.16f, 1};
-const Rgba kSpeedBlue{0.1f, 0.65f, 1.0f, 1};
-const Rgba kHeartRed{0.95f, 0.12f, 0.3f, 1};
+// Every face toward the car pairs a light colour with a dark one, so that each object stands out from the
+// mid-grey asphalt and from the light sky alike, in colour and in greyscale.
+const Rgba kGold{1.0f, 0.82f, 0.15f, 1};    // light
+const Rgba kGoldRim{0.3f, 0.16f, 0.0f, 1};  // dark
+const Rgba kBarrierYellow{1.0f, 0.8f, 0.0f, 1};
+const Rgba kBarrierBlack{0.04f, 0.04f, 0.05f, 1};
+const Rgba kFoot{0.04f, 0.04f, 0.05f, 1};
+const Rgba kSpeedBlue{0.35f, 0.9f, 1.0f, 1};
+const Rgba kHeartRed{1.0f, 0.35f, 0.55f, 1};
+const Rgba kBacking{0.05f, 0.05f, 0.08f, 1};  // a dark plate behind a pick-up
+
+// Pick-ups are drawn this much larger than modelled, their centre lifted so that they clear the road.
+constexpr float kPickupScale = 3.0f;
 
 constexpr float kFloat = Racing::RoadObjectsManager::upObjectsShift;  // root height above the road
+constexpr float kPickupLift = 0.75f * kPickupScale - kFloat;          // pick-up centre over the root
 
 // A part's place in its model: moved, then turned (z, x, y, in degrees), then scaled.
 glm::mat4 Pose(Vec3 position, Vec3 eulerDegrees = Vec3(0), Vec3 scale = Vec3(1)) {
@@ -38,7 +45,7 @@ void Add(engine::Mesh& model, const engine::Mesh& part, const glm::mat4& pose, R
 
 // Beyond this distance from the camera (world units) a road object is drawn with its plainer model: it is
 // then at most some twenty pixels across on a 720-line screen.
-constexpr float kDistantBeyond = 40;
+constexpr float kDistantBeyond = 120;
 
 // The root of a road object: its tag, its model as one renderer (vertex colours under a white material,
 // glowing a little when `glow` is set), with a plainer model for far off when it has one.
@@ -59,9 +66,17 @@ engine::GameObject& Root(engine::World& world, const char* name, const char* tag
 
 void SphereVolume(engine::GameObject& root, float radius) {
     auto& volume = root.AddComponent<engine::Collider>();
+    volume.center = {0, kPickupLift, 0};
     volume.shape = engine::Collider::Shape::Sphere;
     volume.radius = radius;
     volume.isTrigger = true;
+}
+
+// A pick-up's model at its drawn size and height.
+engine::Mesh Lifted(engine::Mesh model) {
+    engine::Mesh out;
+    engine::AppendMesh(out, model, Pose({0, kPickupLift, 0}, Vec3(0), Vec3(kPickupScale)));
+    return out;
 }
 
 // A coin standing on its edge, facing the car, with a raised rim, of `segments` round.
@@ -69,15 +84,15 @@ engine::Mesh Coin(int segments) {
     engine::Mesh model;
     const engine::Mesh disc = engine::meshes::Cylinder(0.7f, 0.14f, segments);
     const engine::Mesh rim = engine::meshes::Cylinder(0.5f, 0.2f, segments);
-    Add(model, disc, Pose(Vec3(0), {90, 0, 0}), kGold);  // the cylinder's axis turned onto z
-    Add(model, rim, Pose(Vec3(0), {90, 0, 0}), kGoldRim);
-    return model;
+    Add(model, disc, Pose(Vec3(0), {90, 0, 0}), kGoldRim);  // the cylinder's axis turned onto z
+    Add(model, rim, Pose(Vec3(0), {90, 0, 0}), kGold);
+    return Lifted(std::move(model));
 }
 
 // The bonus: a coin that bursts into gold sparks when taken.
 engine::GameObject& MakeBonus(engine::World& world) {
     engine::GameObject& root = Root(world, "Bonus", "bonus", Coin(32), {0.25f, 0.18f, 0.02f, 1}, Coin(10));
-    SphereVolume(root, 0.8f);
+    SphereVolume(root, 0.8f * kPickupScale);
 
     engine::GameObject& sparks = world.CreateTemplate("Sparks");
     sparks.transform().SetParent(&root.transform(), false);
@@ -101,17 +116,17 @@ engine::GameObject& MakeBonus(engine::World& world) {
 // A tall square pillar in red and white bands on a dark foot. Its height runs along local z (the road
 // normal); a square section looks the same however the placement turns it about that axis.
 engine::GameObject& MakeObstacle(engine::World& world) {
-    constexpr float kWidth = 1.5f, kHeight = 2.2f, kBands = 5;
+    constexpr float kWidth = 4.0f, kHeight = 6.0f, kBands = 5;
     const engine::Mesh box = engine::meshes::Box();
     engine::Mesh model;
     const float base = -kFloat;  // the road surface, in the root's frame
-    Add(model, box, Pose({0, 0, base + 0.06f}, Vec3(0), {kWidth + 0.3f, kWidth + 0.3f, 0.12f}), kFoot);
+    Add(model, box, Pose({0, 0, base + 0.06f}, Vec3(0), {kWidth + 0.6f, kWidth + 0.6f, 0.12f}), kFoot);
     const float band = (kHeight - 0.12f) / kBands;
     for (int i = 0; i < static_cast<int>(kBands); ++i)
         Add(model, box,
             Pose({0, 0, base + 0.12f + band * (static_cast<float>(i) + 0.5f)}, Vec3(0),
                  {kWidth, kWidth, band}),
-            i % 2 ? kBarrierWhite : kBarrierRed);
+            i % 2 ? kBarrierBlack : kBarrierYellow);
     engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0, 0, 0, 1});
     auto& volume = root.AddComponent<engine::Collider>();
     volume.shape = engine::Collider::Shape::Box;
@@ -129,8 +144,10 @@ engine::GameObject& MakeSpeed(engine::World& world) {
         for (float side : {-1.0f, 1.0f})
             Add(model, box, Pose({side * 0.28f, y, 0}, {0, 0, -side * 45}, {0.8f, 0.2f, 0.2f}), kSpeedBlue);
     }
-    engine::GameObject& root = Root(world, "Speed", "speed", std::move(model), {0.02f, 0.15f, 0.3f, 1});
-    SphereVolume(root, 0.8f);
+    Add(model, box, Pose({0, -0.05f, 0.12f}, Vec3(0), {1.3f, 1.3f, 0.05f}), kBacking);
+    engine::GameObject& root =
+        Root(world, "Speed", "speed", Lifted(std::move(model)), {0.02f, 0.15f, 0.3f, 1});
+    SphereVolume(root, 0.8f * kPickupScale);
     return root;
 }
 
@@ -145,13 +162,14 @@ engine::Mesh HeartModel(int segments, int rings) {
     const engine::Mesh sphere = engine::meshes::Sphere(kSide * 0.5f, segments, rings);
     for (float side : {-1.0f, 1.0f})
         Add(model, sphere, Pose({side * lobe, lobe - 0.05f, 0}, Vec3(0), flat), kHeartRed);
-    return model;
+    Add(model, engine::meshes::Box(), Pose({0, 0, 0.2f}, Vec3(0), {1.2f, 1.1f, 0.05f}), kBacking);
+    return Lifted(std::move(model));
 }
 
 engine::GameObject& MakeHeart(engine::World& world) {
     engine::GameObject& root =
         Root(world, "Heart", "heart", HeartModel(20, 10), {0.3f, 0.02f, 0.08f, 1}, HeartModel(8, 5));
-    SphereVolume(root, 0.8f);
+    SphereVolume(root, 0.8f * kPickupScale);
     return root;
 }
 

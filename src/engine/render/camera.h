@@ -14,7 +14,12 @@ class Camera : public ComponentOf<Camera> {
   public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
-    float fieldOfView = 60;                       // vertical, degrees; used clamped to 1..179
+    float fieldOfView = 60;  // vertical, degrees, on a screen at least fitAspect wide; used clamped to 1..179
+    // How the view follows the screen's shape. 0: the vertical field of view is fieldOfView on every
+    // screen. Above 0 (width / height): on a screen narrower than this the vertical field of view widens
+    // so that the horizontal one stays what it is at fitAspect; on a wider one it is fieldOfView and the
+    // sides gain. Whatever fits across the view at fitAspect thus fits on every shape, portrait included.
+    float fitAspect = 0;
     float nearClipPlane = 0.3f;                   // world units, > 0
     float farClipPlane = 1000;                    // world units, > near
     Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};  // the colour the frame is cleared to

@@ -19,9 +19,7 @@ glm::mat4 LocalToWorld(const Transform& t) {
     return t.parent() ? LocalToWorld(*t.parent()) * local : local;
 }
 
-namespace {
-
-RenderView MakeView(const Camera* camera, float aspect) {
+RenderView MakeRenderView(const Camera* camera, float aspect) {
     RenderView v;
     v.aspect = aspect > 0 ? aspect : 1.0f;
     if (!camera) return v;
@@ -29,12 +27,24 @@ RenderView MakeView(const Camera* camera, float aspect) {
     v.hasCamera = true;
     v.position = t.position();
     v.worldToView = glm::inverse(glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(t.rotation()));
-    v.fieldOfView = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+    float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+    if (camera->fitAspect > 0 && v.aspect < camera->fitAspect) {
+        const float tanY = std::tan(glm::radians(fov) * 0.5f) * camera->fitAspect / v.aspect;
+        fov = std::clamp(glm::degrees(2.0f * std::atan(tanY)), 1.0f, 179.0f);
+    }
+    v.fieldOfView = fov;
     v.nearClip = std::max(1e-4f, camera->nearClipPlane);
     v.farClip = std::max(v.nearClip * 1.001f, camera->farClipPlane);
     v.clearColor = camera->backgroundColor;
     return v;
 }
+
+glm::mat4 ViewProjection(const RenderView& v) {
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * v.worldToView;
+    return glm::perspective(glm::radians(v.fieldOfView), v.aspect, v.nearClip, v.farClip) * view;
+}
+
+namespace {
 
 // A sphere round the mesh's box, in view space, against the view's pyramid.
 bool Visible(const RenderView& v, const glm::mat4& model, const Bounds& b, float& depth) {
@@ -85,7 +95,7 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
     out.culled = 0;
     out.lighting = CurrentLighting(world);
     const Camera* camera = World::Current() == &world ? Camera::main() : nullptr;
-    out.view = MakeView(camera, aspect);
+    out.view = MakeRenderView(camera, aspect);
     if (!out.view.hasCamera) return;
     if (out.lighting.overrideSky) out.view.clearColor = out.lighting.sky;
 

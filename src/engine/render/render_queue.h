@@ -14,6 +14,7 @@ namespace engine {
 class World;
 class Transform;
 class ParticleSystem;
+class Camera;
 
 // The object's pose and scale as a matrix: local units to world units.
 glm::mat4 LocalToWorld(const Transform& t);
@@ -22,7 +23,7 @@ struct RenderView {
     bool hasCamera = false;    // false: no enabled main camera; the frame shows only the clear colour and UI
     glm::mat4 worldToView{1};  // world to camera space, left-handed: +x right, +y up, +z ahead
     Vec3 position{0};
-    float fieldOfView = 60;  // vertical degrees, 1..179
+    float fieldOfView = 60;  // vertical degrees, 1..179, for this screen (Camera::fitAspect applied)
     float nearClip = 0.3f, farClip = 1000;
     float aspect = 16.0f / 9.0f;  // width / height
     Rgba clearColor{0, 0, 0, 1};
@@ -62,6 +63,12 @@ struct RenderQueue {
     std::vector<float> groupNear;
     std::vector<RenderItem> scratch;
 };
+
+// The view of `camera` on a screen of `aspect` (width / height); hasCamera false for nullptr.
+RenderView MakeRenderView(const Camera* camera, float aspect);
+// World to clip space exactly as the backends draw: a right-handed view (z flipped) and an OpenGL
+// perspective. A point is on screen when its clip w > 0 and |x|, |y| <= w.
+glm::mat4 ViewProjection(const RenderView& view);
 
 // Fills `out` for the main camera of `world` (Camera::main) on a screen of `aspect` (width / height).
 void BuildRenderQueue(const World& world, float aspect, RenderQueue& out);

@@ -1,0 +1,46 @@
+#pragma once
+// The readability probe: races one seeded race headless and times, for every road object placed, how long
+// it was readable on the race view (Racing::Camera::See) before the car touched or passed it. The car
+// keeps to one lane, its lives and countdown are topped up so that the race lasts its whole music clip,
+// and on the boost the boost never runs out. tools/readability runs it over tracks, cars and shapes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/boot.h"
+#include "engine/scene/world.h"
+
+namespace content {
+
+struct ReadabilityOptions {
+    int track = 0, car = 0;
+    uint64_t seed = 1;
+    int width = 1280, height = 720;  // the screen's shape; the measure is on a 720-pixel-high view
+    bool boost = false;              // the whole race on the boost
+    int lane = 1;                    // the lane the car keeps to, 0..2
+    float fps = 60;
+};
+
+struct ReadableSample {
+    bool obstacle = false;
+    bool inCarLane = false;  // on the car's lane when touched or passed
+    float seconds = 0;       // readable, without a break, before the contact or the passing
+};
+
+struct ReadabilityRace {
+    std::vector<ReadableSample> samples;
+    std::string error;  // empty when the race ran
+};
+
+ReadabilityRace MeasureReadability(engine::World& world, const Content& content,
+                                   const ReadabilityOptions& options);
+
+struct ReadableFigures {
+    int count = 0;
+    float min = 0, p10 = 0, median = 0;  // seconds; 0 when count is 0
+};
+
+// Minimum, 10th percentile and median (nearest rank) of `seconds`.
+ReadableFigures Summarise(std::vector<float> seconds);
+
+}  // namespace content

@@ -1,0 +1,55 @@
+#include "racing/camera/readability.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace Racing::Camera {
+
+namespace {
+// A road sample this far across the screen from the object (in normalised units, 2 = the width) is beside
+// it, not in front of it.
+constexpr float kBesideObject = 0.35f;
+}  // namespace
+
+engine::RenderView RaceView(float aspect) {
+    return engine::MakeRenderView(engine::Camera::main(), aspect);
+}
+
+Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
+          int index) {
+    Sight sight;
+    const auto* renderer = object.GetComponent<engine::MeshRenderer>();
+    if (!renderer || !renderer->mesh || lane.empty()) return sight;
+    const engine::Bounds b = renderer->mesh->bounds();
+    const glm::mat4 m = viewProjection * engine::LocalToWorld(object.transform());
+    float top = -1e9f, bottom = 1e9f;
+    for (int k = 0; k < 8; ++k) {
+        const glm::vec4 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                               (k & 4) ? b.max.z : b.min.z, 1.0f);
+        const glm::vec4 c = m * corner;
+        if (c.w <= 0) return sight;  // partly behind the camera: not a view of it
+        top = std::max(top, c.y / c.w);
+        bottom = std::min(bottom, c.y / c.w);
+    }
+    const glm::vec4 centre = m * glm::vec4(b.centre(), 1.0f);
+    const float cx = centre.x / centre.w, cy = centre.y / centre.w;
+    sight.inView = std::fabs(cx) <= 1 && std::fabs(cy) <= 1;
+
+    // The road's silhouette in front of the object: the highest point on screen of the lane between.
+    float crest = -1e9f;
+    const int n = static_cast<int>(lane.size());
+    const int count = ((index - from) % n + n) % n;
+    for (int s = 0; s < count; ++s) {
+        const engine::Vec3& p = lane[static_cast<size_t>((from + s) % n)].position;
+        const glm::vec4 c = viewProjection * glm::vec4(p, 1.0f);
+        if (c.w <= 0 || std::fabs(c.x / c.w - cx) > kBesideObject) continue;
+        crest = std::max(crest, c.y / c.w);
+    }
+    sight.pixels = std::max(0.0f, top - std::max(bottom, crest)) * kReferenceHeight * 0.5f;
+    return sight;
+}
+
+}  // namespace Racing::Camera

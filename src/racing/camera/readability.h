@@ -1,0 +1,37 @@
+#pragma once
+// Whether a player can read a road object on the race view: the measure that the readability tool reports
+// and that the autoplay driver sees by.
+//
+// Readable means: at least kReadablePixels tall on a kReferenceHeight-pixel-high view (whatever the
+// window's real height; its shape is what counts), its box's centre inside the view, and that much of it
+// showing above the road that lies between the camera and the object (a crest hides what is behind it).
+// The view is the one the backends draw (engine::MakeRenderView, engine::ViewProjection), so the field of
+// view follows the screen's shape exactly as on screen.
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/render_queue.h"
+#include "engine/scene/game_object.h"
+#include "racing/race/checkpoint.h"
+
+namespace Racing::Camera {
+
+inline constexpr float kReadablePixels = 16;
+inline constexpr float kReferenceHeight = 720;
+
+struct Sight {
+    bool inView = false;  // the box's centre is on screen and the whole box lies in front of the camera
+    float pixels = 0;     // height showing above the road in front of it, on a kReferenceHeight view
+    bool readable() const { return inView && pixels >= kReadablePixels; }
+};
+
+// The race camera's view now on a screen of `aspect` (width / height); hasCamera false without one.
+engine::RenderView RaceView(float aspect);
+
+// How `object` looks through `viewProjection` (engine::ViewProjection). Its box is the bounds of the
+// renderer on its root. The road in front of it is sampled on `lane`, the raw lane it stands on, from
+// index `from` (a raw checkpoint behind the camera, or the car's when the camera is nearer) up to, not
+// including, `index`, its own checkpoint, going round the lap's end when `index` < `from`.
+Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
+          int index);
+
+}  // namespace Racing::Camera
