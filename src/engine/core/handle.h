@@ -3,6 +3,7 @@
 //
 // A handle reads as none once its target is destroyed. Serials come from one counter shared by every
 // world of the process, so a handle kept from an earlier world (a test's, say) never finds a new object.
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {

@@ -1,0 +1,40 @@
+// The browser game's entry point: the browser's settings storage, sound and ads, the content, and the main
+// loop on the page's animation frames. The data folder is the one packed with the page (/data).
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "content/ads/ad_setup.h"
+#include "content/boot.h"
+#include "content/scenes.h"
+#include "engine/ads/ad_service.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene.h"
+#include "engine/settings/settings_store.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_page.h"
+#include "racing/ui/stored_progress.h"
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::filesystem::path gameData = "/data";
+    // The store's "file" names its place in the browser's storage.
+    static std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open("racing.settings");
+    engine::settings::Use(store.get());
+    platform::web::InstallWebAudio();
+
+    std::string adsError;
+    const std::string adsChoice =
+        store->GetInt(Racing::UI::StoredProgress::kAdsOff, 0) == 1 ? "off" : "house";
+    static std::unique_ptr<engine::ads::AdService> ads =
+        content::MakeAdService(adsChoice, gameData, &adsError);
+    if (!adsError.empty()) engine::log::Warning("Ads", adsError + "; no ads this run");
+    engine::ads::SetCurrentService(ads.get());
+
+    // The world and the content live as long as the page: the loop never returns here.
+    static engine::World world;
+    static std::unique_ptr<content::Content> gameContent = content::Boot(world, gameData, "/home/web_user");
+    engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
+    return platform::web::RunPage(world);
+}

@@ -1,0 +1,250 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/ui/controls.h"
+#include "platform/gl/gl.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/web/web_ui.h"
+#include "racing/race/game.h"
+#include "racing/ui/game_ui.h"
+
+namespace platform::web {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+struct Page {
+    engine::World* world = nullptr;
+    std::unique_ptr<gl::Renderer> renderer;
+    double cssWidth = 1, cssHeight = 1, ratio = 1;  // the canvas' size in CSS pixels, device pixels per one
+    int width = 1, height = 1;                      // drawing buffer, device pixels
+    double previous = 0;                            // ms of the last frame
+    bool focused = true, visible = true, attentive = true;
+    long frames = 0;
+    std::string lastState;
+    int touchId = -1;  // the finger that acts as the pointer
+};
+Page page;
+
+// Sizes the canvas to the page, within the game's range of shapes, at the device's pixel ratio.
+void FitCanvas() {
+    const double w = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
+    const double h = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
+    double cw = w, ch = h;
+    if (cw / ch > kWidestAspect) cw = ch * kWidestAspect;
+    if (cw / ch < kTallestAspect) ch = cw / kTallestAspect;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int pw = std::max(1, static_cast<int>(std::lround(cw * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(ch * ratio)));
+    if (pw == page.width && ph == page.height && cw == page.cssWidth && ch == page.cssHeight) return;
+    page.cssWidth = cw;
+    page.cssHeight = ch;
+    page.ratio = ratio;
+    page.width = pw;
+    page.height = ph;
+    emscripten_set_canvas_element_size(kCanvas, pw, ph);
+    emscripten_set_element_css_size(kCanvas, cw, ch);
+    engine::Input::SetScreenSize(pw, ph);
+    page.renderer->SetTarget(pw, ph);
+}
+
+// A position in the canvas' CSS pixels to the engine's pixels, y from the bottom.
+engine::Vec2 ToScreen(double x, double y) {
+    const double sx = page.width / page.cssWidth, sy = page.height / page.cssHeight;
+    return engine::Vec2(static_cast<float>(x * sx), static_cast<float>((page.cssHeight - y) * sy));
+}
+
+void SetAttention() {
+    const bool attentive = page.focused && page.visible;
+    if (attentive == page.attentive) return;
+    page.attentive = attentive;
+    if (!attentive) engine::Input::Reset();  // nothing stays held while the player is away
+    engine::Application::focusChanged.Raise(attentive);
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const engine::Vec2 at = ToScreen(t.targetX, t.targetY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && page.touchId < 0) {
+            page.touchId = t.identifier;
+            engine::Input::PointerMoved(at);
+            engine::Input::PointerPressed(at);
+        } else if (t.identifier == page.touchId) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                engine::Input::PointerMoved(at);
+            } else {
+                engine::Input::PointerReleased(at);
+                page.touchId = -1;
+            }
+        }
+    }
+    return EM_TRUE;  // no scrolling, zooming, nor the mouse events a browser makes up after a touch
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    const engine::Vec2 at = ToScreen(e->targetX, e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        engine::Input::PointerPressed(at);
+    else if (type == EMSCRIPTEN_EVENT_MOUSEUP)
+        engine::Input::PointerReleased(at);
+    else
+        engine::Input::PointerMoved(at);
+    return EM_TRUE;
+}
+
+std::optional<engine::Key> KeyOf(const char* code) {
+    static const std::pair<const char*, engine::Key> keys[] = {
+        {"ArrowLeft", engine::Key::Left},
+        {"ArrowRight", engine::Key::Right},
+        {"ArrowUp", engine::Key::Up},
+        {"ArrowDown", engine::Key::Down},
+        {"KeyA", engine::Key::A},
+        {"KeyD", engine::Key::D},
+        {"Space", engine::Key::Space},
+        {"Escape", engine::Key::Escape},
+        {"Enter", engine::Key::Enter},
+        {"NumpadEnter", engine::Key::Enter},
+        {"Tab", engine::Key::Tab},
+        {"ShiftLeft", engine::Key::Shift},
+        {"ShiftRight", engine::Key::Shift},
+        {"KeyP", engine::Key::P},
+        {"KeyM", engine::Key::M},
+        {"F3", engine::Key::F3},
+        {"Backspace", engine::Key::Backspace},
+    };
+    for (const auto& [name, key] : keys)
+        if (std::strcmp(code, name) == 0) return key;
+    return std::nullopt;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    const std::optional<engine::Key> key = KeyOf(e->code);
+    if (!key) return EM_FALSE;  // the browser's own keys (reload, zoom) keep working
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+        e->repeat ? engine::Input::KeyRepeated(*key) : engine::Input::KeyPressed(*key);
+    else
+        engine::Input::KeyReleased(*key);
+    return EM_TRUE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
+    page.focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    SetAttention();
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    page.visible = !e->hidden;
+    SetAttention();
+    return EM_FALSE;
+}
+
+// One line whenever the game's screen, the car's lane or the page's attention changes, for the page's
+// readers (a player's console, the browser test).
+void LogState() {
+    const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
+    const Racing::Game* game = page.world->FindObjectOfType<Racing::Game>();
+    std::string state = std::string("state screen=") + (ui ? ui->ScreenName() : "Loading");
+    if (game) state += " lane=" + std::to_string(game->currLaneIndex);
+    state += page.attentive ? " attentive=1" : " attentive=0";
+    if (state == page.lastState) return;
+    page.lastState = state;
+    std::printf("%s frame=%ld t=%.0f\n", state.c_str(), page.frames, emscripten_get_now());
+}
+
+void Frame() {
+    FitCanvas();
+    const double now = emscripten_get_now();
+    const float step = page.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - page.previous) / 1000.0);
+    page.previous = now;
+    engine::Input::BeginFrame();
+    // A long stall (a hidden tab wakes up) counts as one ordinary frame, not as seconds of racing.
+    page.world->Frame(std::clamp(step, 0.0f, 0.1f));
+    ++page.frames;
+    LogState();
+}
+
+}  // namespace
+
+int RunPage(engine::World& world) {
+    page.world = &world;
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context <= 0) {
+        EM_ASM({
+            if (Module.racingNoWebGL) Module.racingNoWebGL();
+        });
+        engine::log::Error("Page", "this browser has no WebGL2, which the game needs");
+        return 1;
+    }
+    emscripten_webgl_make_context_current(context);
+
+    page.renderer = std::make_unique<gl::Renderer>(world, std::make_unique<WebUiPainter>());
+    std::string why;
+    if (!page.renderer->Init(&why)) {
+        engine::log::Error("Page", why);
+        return 1;
+    }
+    page.width = page.height = 0;
+    FitCanvas();
+    world.AddSystem(engine::Phase::Draw, page.renderer.get());
+
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    engine::Application::SetNetworkQuery(&engine::Application::MachineHasNetwork);
+
+    emscripten_set_main_loop(Frame, 0, EM_TRUE);  // on the animation frame; never returns
+    return 0;
+}
+
+}  // namespace platform::web
+
+// For the page's script and tests: the centre of the shown button called `name`, in the canvas' CSS pixels
+// from its top-left corner, as "x y", or "" when no such button shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_button_centre(const char* name) {
+    static std::string out;
+    out.clear();
+    using platform::web::page;
+    for (engine::ui::Button* b : page.world->FindObjectsOfType<engine::ui::Button>()) {
+        if (b->gameObject().name() != name || !b->IsVisible() || !b->interactable) continue;
+        const engine::Vec2 c = b->screenRect().centre();
+        const double x = c.x * page.cssWidth / page.width;
+        const double y = page.cssHeight - c.y * page.cssHeight / page.height;
+        out = std::to_string(x) + " " + std::to_string(y);
+        break;
+    }
+    return out.c_str();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The page backend: the canvas and its WebGL2 context, the browser's input, the page's attention, and the
+// main loop on the browser's animation frames.
+//
+// - The canvas fills the page at the device's pixel ratio, letterboxed (centred, dark bars) when the page
+//   is wider or taller than the game's range of shapes, kAspect below.
+// - Touch (first finger, taken on touch start, with the browser's scrolling, zooming and emulated mouse
+//   events prevented), mouse and keys go to engine::Input, in canvas pixels with y from the bottom.
+// - A page that is hidden or loses the focus tells the game (engine::Application::focusChanged), which
+//   pauses a race; held keys and buttons are let go.
+// - The network check for the ads is the browser's online state.
+// - Each frame logs nothing; the page's own script reads the state it needs through RacingState (see
+//   web_page.cpp), so a test can follow the game without guessing from pixels.
+#include "engine/scene/world.h"
+
+namespace platform::web {
+
+// The widest and the tallest shape the game is laid out for (width / height).
+inline constexpr double kWidestAspect = 21.0 / 9.0, kTallestAspect = 9.0 / 21.0;
+
+// Makes the WebGL2 context and the renderer and hands the loop to the browser. Returns only when the page
+// cannot run the game (no WebGL2: the page shows why), with 1.
+int RunPage(engine::World& world);
+
+}  // namespace platform::web
