@@ -1,6 +1,7 @@
 // track_author <source.json> <out.lane>
 //
-// Reads a track source, builds its lane data, checks every invariant, writes the level file. On any
+// Reads a track source, builds its lane data, checks every invariant and that no stretch round the lap line
+// goes without objects for 5 s or 12 % of the lap, writes the level file. On any
 // failure it prints one line "track_author: <track>: <fault> at index <i>" and exits non-zero, leaving
 // any existing output untouched (the file is written to a temporary name and renamed into place).
 #include <cstdio>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     if (!source.source) return Fail(source.error);
     const BuildResult built = BuildLevel(*source.source);
     if (!built.data) return Fail(built.error);
+    if (std::string fault = CheckDeadStretch(*built.data, built.stats); !fault.empty()) return Fail(fault);
 
     // Write exactly what the game will read, and read it back through the game's own loader.
     const std::vector<unsigned char> bytes = SerializeLevelData(*built.data);
@@ -63,9 +65,9 @@ int main(int argc, char** argv) {
     const BuildStats& s = built.stats;
     std::printf(
         "track_author: %s: %zu raw, %zu smooth, lap %.0f units (%.1f s at 135), raw spacing %.2f, "
-        "min smooth spacing %.2f, %zu road parts\n",
+        "min smooth spacing %.2f, %zu road parts, no objects for %.2f s (%.1f %%) round the lap line\n",
         built.data->name.c_str(), built.data->checkpointsCenter.size(),
         built.data->checkpointsCenterSmooth.size(), s.centreLength, s.lapSeconds, s.rawSpacing,
-        s.minSmoothSpacing, built.data->roadParts.size());
+        s.minSmoothSpacing, built.data->roadParts.size(), s.deadStretchSeconds, 100 * s.deadStretchFraction);
     return 0;
 }

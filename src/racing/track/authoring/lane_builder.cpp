@@ -181,12 +181,29 @@ BuildResult BuildLevel(const TrackSource& s, const BuildLimits& limits) {
     r.stats.centreLength = static_cast<float>(length);
     r.stats.rawSpacing = static_cast<float>(length / static_cast<double>(n));
     r.stats.lapSeconds = static_cast<float>(length / 135.0);
+    r.stats.deadStretchSeconds = kDeadStretchSteps * r.stats.rawSpacing / 135.0f;
+    r.stats.deadStretchFraction = static_cast<float>(kDeadStretchSteps) / static_cast<float>(n);
 
     if (std::string fault = CheckLevelInvariants(d); !fault.empty()) {
         r.data.reset();
         r.error = std::move(fault);
     }
     return r;
+}
+
+std::string CheckDeadStretch(const LevelData& data, const BuildStats& stats) {
+    if (stats.deadStretchSeconds < kMaxDeadStretchSeconds &&
+        stats.deadStretchFraction < kMaxDeadStretchFraction)
+        return {};
+    const size_t n = data.checkpointsCenter.size();
+    std::ostringstream t;
+    t.precision(3);
+    t << data.name << ": dead stretch: no object can stand on the " << kDeadStretchSteps
+      << " raw steps round the lap line, " << stats.deadStretchSeconds << " s at 135 (under "
+      << kMaxDeadStretchSeconds << " s) and " << 100 * stats.deadStretchFraction << " % of the lap (under "
+      << 100 * kMaxDeadStretchFraction << " %), raw spacing " << stats.rawSpacing << " and " << n
+      << " raw checkpoints, at index " << (n > 41 ? n - 41 : 0);
+    return t.str();
 }
 
 RoadInfo MakeRoadInfo(const LevelData& data) {

@@ -36,11 +36,20 @@ struct BuildLimits {
     int samplesPerSegment = 32;
 };
 
+// The stretch round the lap line where the road-object spawner never places anything: it stops placing
+// while the car heads for a raw checkpoint beyond count - 100 and places at most 59 ahead, and a new lap's
+// first objects go 30 ahead, so raw checkpoints count - 41 to 30 hold nothing: 71 raw steps of road.
+inline constexpr int kDeadStretchSteps = 100 - 59 + 30;
+inline constexpr float kMaxDeadStretchSeconds = 5;       // at 135 units a second
+inline constexpr float kMaxDeadStretchFraction = 0.12f;  // of the lap
+
 struct BuildStats {
-    float centreLength = 0;      // world units, along the raw centre lane
-    float rawSpacing = 0;        // mean raw centre spacing
-    float minSmoothSpacing = 0;  // smallest smooth step over all three lanes
-    float lapSeconds = 0;        // centre length / 135
+    float centreLength = 0;         // world units, along the raw centre lane
+    float rawSpacing = 0;           // mean raw centre spacing
+    float minSmoothSpacing = 0;     // smallest smooth step over all three lanes
+    float lapSeconds = 0;           // centre length / 135
+    float deadStretchSeconds = 0;   // kDeadStretchSteps x rawSpacing / 135
+    float deadStretchFraction = 0;  // of the lap
 };
 
 struct BuildResult {
@@ -51,6 +60,11 @@ struct BuildResult {
 
 // Builds and checks the lane data; the result has data only when CheckLevelInvariants passes.
 BuildResult BuildLevel(const TrackSource& source, const BuildLimits& limits = {});
+
+// "" when the stretch without objects round the lap line lasts under kMaxDeadStretchSeconds and under
+// kMaxDeadStretchFraction of the lap; else one line with both figures. The authoring tool refuses such a
+// track; small test tracks need not meet it.
+std::string CheckDeadStretch(const LevelData& data, const BuildStats& stats);
 
 // The road description of built lane data: three lanes of raw points, laneWidth, and the mean raw centre
 // spacing as interval.
