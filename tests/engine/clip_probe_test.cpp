@@ -2,6 +2,7 @@
 #include "engine/audio/clip_probe.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -273,6 +274,8 @@ TEST(ClipProbe, ReadsRealFilesAndNamesWhatIsWrongWithTheOthers) {
 
     EXPECT_EQ(engine::audio::ProbeClipFile(dir / "missing.wav").status, ProbeStatus::Unreadable);
     EXPECT_EQ(engine::audio::ProbeClipFile(dir.path()).why, "is a folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+    EXPECT_EQ(engine::audio::ProbeClipFile(dir / "pipe.wav").why, "is not a regular file");
 }
 
 }  // namespace

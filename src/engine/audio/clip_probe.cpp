@@ -127,7 +127,11 @@ ClipProbe Probe(ByteReader& in) {
 
 ClipProbe ProbeClipFile(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return Fail(ProbeStatus::Unreadable, "is a folder");
+    // Checked before opening: a pipe would wait for a writer, a device might never end.
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) return Fail(ProbeStatus::Unreadable, "is a folder");
+    if (!ec && !std::filesystem::is_regular_file(status))
+        return Fail(ProbeStatus::Unreadable, "is not a regular file");
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return Fail(ProbeStatus::Unreadable, ec.message());
     std::ifstream file(path, std::ios::binary);
