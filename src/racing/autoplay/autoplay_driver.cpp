@@ -1,9 +1,11 @@
 #include "racing/autoplay/autoplay_driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
+#include "racing/camera/readability.h"
 
 namespace Racing {
 
@@ -13,7 +15,9 @@ constexpr float kObstacleCost = 1000;  // less the obstacle's distance: a farthe
 constexpr float kPassCost = 500;       // crossing a lane with an obstacle about to arrive
 constexpr float kLaneChangeCost = 1.5f;
 constexpr float kBonusValue = 10, kHeartValue = 12, kSpeedValue = 6;
-constexpr float kTapSettle = 0.2f;  // seconds it gives a tap to move the car before it plans anew
+constexpr float kTapSettle = 0.2f;
+constexpr int kBehindCar = 24;  // raw checkpoints behind the car from which the road in front is sampled  //
+                                // seconds it gives a tap to move the car before it plans anew
 
 float PickupValue(const engine::GameObject& obj) {
     if (obj.CompareTag("heart")) return kHeartValue;
@@ -42,7 +46,7 @@ AutoplayDriver::LaneView AutoplayDriver::Look(int lane) const {
     for (const RoadObjectsManager::Placed& p : r->PointsByObjects()) {
         if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
         const engine::GameObject* obj = p.object.get();
-        if (!obj) continue;
+        if (!obj || !Seen(obj)) continue;
         int ahead = static_cast<int>(p.point - raw.data()) - g->currCheckpointGlobal;
         if (ahead < 0) ahead += count;  // the next lap
         if (ahead > lookAhead) continue;
@@ -88,6 +92,42 @@ int AutoplayDriver::PlanLane() const {
     return best;
 }
 
+bool AutoplayDriver::Seen(const engine::GameObject* object) const {
+    return std::find(seen_, seen_ + seenCount_, object) != seen_ + seenCount_;
+}
+
+void AutoplayDriver::UpdateSeen() {
+    const Game* g = game.get();
+    const RoadObjectsManager* r = roadObjects.get();
+    const auto& placed = r->PointsByObjects();
+    // Forget what went back to the pool: a reused object is a new sight.
+    int kept = 0;
+    for (int i = 0; i < seenCount_; ++i) {
+        const bool onRoad =
+            std::any_of(placed.begin(), placed.end(),
+                        [&](const RoadObjectsManager::Placed& p) { return p.object.get() == seen_[i]; });
+        if (onRoad) seen_[kept++] = seen_[i];
+    }
+    seenCount_ = kept;
+    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
+    const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+    const engine::RenderView view = Camera::RaceView(aspect);
+    if (!view.hasCamera || r->Checkpoints().size() != 3) return;
+    const glm::mat4 vp = engine::ViewProjection(view);
+    for (const RoadObjectsManager::Placed& p : placed) {
+        const engine::GameObject* obj = p.object.get();
+        if (!obj || seenCount_ >= kMaxSeen || Seen(obj)) continue;
+        for (int lane = 0; lane < 3; ++lane) {
+            const Lane& raw = *r->Checkpoints()[static_cast<size_t>(lane)];
+            if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
+            const int n = static_cast<int>(raw.size());
+            const int from = ((g->currCheckpointGlobal - kBehindCar) % n + n) % n;
+            if (Camera::See(vp, *obj, raw, from, static_cast<int>(p.point - raw.data())).readable())
+                seen_[seenCount_++] = obj;
+        }
+    }
+}
+
 void AutoplayDriver::Update() {
     const Game* g = game.get();
     const RoadObjectsManager* r = roadObjects.get();
@@ -96,6 +136,7 @@ void AutoplayDriver::Update() {
         tapLane_ = -1;
         return;
     }
+    UpdateSeen();
     const float dt = engine::Time::deltaTime();
     if (tapLane_ >= 0) {
         tapWait_ -= dt;

@@ -12,10 +12,13 @@
 // engine's shared source (so a seeded race replays the same, and the driver's draws do not shift the
 // road's). It taps once per lane; a move across two lanes is two taps, the second after the first slide.
 //
-// Nothing is allocated per frame.
+// It sees an object only from the first frame it is readable on the race view, by the readability tool's
+// measure (racing/camera/readability.h, on the screen's shape), and remembers it from then on, as a player
+// would. Nothing is allocated per frame.
 #include <cstdint>
 
 #include "engine/core/random.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "racing/race/game.h"
 #include "racing/road_objects/road_objects_manager.h"
@@ -28,7 +31,7 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     engine::Ref<Game> game;
     engine::Ref<RoadObjectsManager> roadObjects;
     float reactionMin = 0.25f, reactionMax = 0.4f;  // seconds from deciding to tapping
-    int lookAhead = 16;  // raw checkpoints ahead that it pays attention to (about 2.5 s at base speed)
+    int lookAhead = 60;  // raw checkpoints ahead that it pays attention to (all that the spawner places)
     // An obstacle this near in the lane in between makes a move across two lanes too risky.
     int passMargin = 4;  // raw checkpoints
 
@@ -55,6 +58,13 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
 
   private:
     void Tap(int direction);  // -1: toward lane 0, +1: toward lane 2
+    // Notes the objects that have become readable this frame and forgets those taken off the road.
+    void UpdateSeen();
+    bool Seen(const engine::GameObject* object) const;
+
+    static constexpr int kMaxSeen = 64;  // more than the spawner ever has on the road
+    const engine::GameObject* seen_[kMaxSeen] = {};
+    int seenCount_ = 0;
 
     engine::Rng rng_;
     bool reacting_ = false;
