@@ -92,7 +92,7 @@ class Builder {
     // A panel's title at the top of the screen.
     engine::ui::Label& Title(GameObject& parent, const char* text) {
         auto& title = Label("Title", parent, text, 56);
-        title.PlaceAt({0.5f, 1}, {700, 80}, {0, -24});
+        title.PlaceAt({0.5f, 1}, {620, 80}, {0, -24});
         return title;
     }
 
@@ -151,7 +151,7 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
 
     // The first race's hint, over the road ahead.
     auto& hint = b.Object("LaneHint", panel).AddComponent<engine::ui::Panel>();
-    hint.PlaceAt({0.5f, 0.5f}, {660, 84}, {0, 170});
+    hint.PlaceAt({0.5f, 0.5f}, {620, 84}, {0, 170});
     hint.color = kDim;
     hint.cornerRadius = 14;
     b.Label("Text", hint.gameObject(), "Tap left or right (or press Left / Right) to change lanes", 27)
@@ -165,20 +165,20 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     GameObject& panel = b.Panel(name, canvas, kDim, true).gameObject();
     b.Title(panel, title);
     auto& box = b.Object("Leaderboard", panel).AddComponent<engine::ui::Panel>();
-    box.PlaceAt({0.5f, 0.5f}, {640, 390}, {0, 30});
+    box.PlaceAt({0.5f, 0.5f}, {620, 390}, {0, 30});
     box.color = kPanel;
     box.cornerRadius = 16;
     auto& leaderboard = box.gameObject().AddComponent<Racing::UI::LeaderBoardUI>();
     for (int r = 0; r < kLeaderboardRows; ++r) {
         auto& row = b.Label("Row", box.gameObject(), "", 32, TextAlignment::MiddleLeft);
-        row.PlaceAt({0, 1}, {580, 56}, {30, -20 - 58.0f * static_cast<float>(r)});
+        row.PlaceAt({0, 1}, {570, 56}, {26, -20 - 58.0f * static_cast<float>(r)});
         leaderboard.texts.push_back(&row);
     }
     auto& best = b.Object("BestResult", box.gameObject()).AddComponent<engine::ui::RichLabel>();
     best.raycastTarget = false;
     best.fontSize = 30;
     best.color = {1, 0.85f, 0.35f, 1};
-    best.PlaceAt({0.5f, 0}, {580, 50}, {0, 16});
+    best.PlaceAt({0.5f, 0}, {570, 50}, {0, 16});
     leaderboard.bestResTest = &best;
     board = &leaderboard;
     b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
@@ -195,7 +195,7 @@ void BuildBrowser(Builder& b, GameObject& panel, engine::Ref<GameUI> self, void 
     label.raycastTarget = false;
     label.fontSize = 44;
     label.color = {1, 0.85f, 0.35f, 1};
-    label.PlaceAt({0.5f, 1}, {600, 64}, {0, -110});
+    label.PlaceAt({0.5f, 1}, {560, 64}, {0, -110});
     caption = &label;
     b.Button("PreviousButton", panel, "<", Call(self, next, false), kSecondary, kSecondaryPressed, 54)
         .PlaceAt({0, 0.5f}, {96, 140}, {24, 20});
@@ -318,7 +318,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
                              {"ExitButton", "Exit", Call(self, &GameUI::OnExit)}};
         for (int i = 0; i < 4; ++i)
             b.Button(row[i].name, panel, row[i].caption, row[i].click)
-                .PlaceAt({0.5f, 0}, {160, 68}, {-258 + 172.0f * static_cast<float>(i), 34});
+                .PlaceAt({0.5f, 0}, {146, 68}, {-234 + 156.0f * static_cast<float>(i), 34});
     }
 
     // Garage.

@@ -6,6 +6,7 @@
 #include "content/menus.h"
 #include "engine/app/application.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui_tree.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
@@ -253,6 +254,68 @@ TEST_F(GameUITest, ResultsShowOverTheRaceDisplayAndExitClearsTheRaceFlag) {
     ui().OnExit();
     EXPECT_EQ(store_->GetInt(keys::kGameComplete), 0);
     EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+// Every screen fits every window from a tall phone to a wide desktop: each shown control lies inside the
+// screen, and no two buttons that a player can reach overlap.
+TEST_F(GameUITest, EveryScreenFitsPortraitLandscapeAndWideWindows) {
+    const struct {
+        const char* screen;
+        void (*open)(GameUI&);
+    } screens[] = {
+        {"MainMenu", [](GameUI& g) { g.OnMainMenu(); }},
+        {"Garage", [](GameUI& g) { g.OnGarage(); }},
+        {"TrackChoice", [](GameUI& g) { g.OnSelectTrack(); }},
+        {"Race", [](GameUI& g) { g.OnStart(); }},
+        {"Paused", [](GameUI& g) { g.OnPause(true); }},
+        {"Win", [](GameUI& g) { g.ShowWin(95); }},
+        {"Lose",
+         [](GameUI& g) {
+             g.OnStart();
+             g.ShowLose(40);
+         }},
+        {"Privacy", [](GameUI& g) { g.OnPrivacy(true); }},
+    };
+    const struct { int width, height; } shapes[] = {{405, 877}, {1280, 720}, {1680, 720}, {720, 1280}};
+    for (const auto& s : screens) {
+        s.open(ui());
+        ASSERT_STREQ(ui().ScreenName(), s.screen);
+        for (const auto& shape : shapes) {
+            struct Shown {
+                const engine::ui::Control* control;
+                engine::ui::Rect rect;
+            };
+            std::vector<Shown> shown;
+            const auto w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+            engine::ui::ForEachShownControl(
+                world(), shape.width, shape.height,
+                [&](const engine::ui::Control& c, const engine::ui::Rect& r, float) {
+                    EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= w + 0.5f && r.yMax() <= h + 0.5f)
+                        << s.screen << " at " << shape.width << "x" << shape.height << ": "
+                        << c.gameObject().name() << " runs off the screen";
+                    shown.push_back({&c, r});
+                });
+            // The buttons a player can reach: nothing that meets the pointer is drawn over their middle.
+            std::vector<const Shown*> reachable;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                if (!dynamic_cast<const engine::ui::Button*>(shown[i].control)) continue;
+                bool covered = false;
+                for (size_t j = i + 1; j < shown.size() && !covered; ++j)
+                    covered = shown[j].control->raycastTarget &&
+                              !shown[j].control->transform().IsChildOf(&shown[i].control->transform()) &&
+                              shown[j].rect.Contains(shown[i].rect.centre());
+                if (!covered) reachable.push_back(&shown[i]);
+            }
+            for (size_t i = 0; i < reachable.size(); ++i)
+                for (size_t j = i + 1; j < reachable.size(); ++j) {
+                    const engine::ui::Rect &a = reachable[i]->rect, &b = reachable[j]->rect;
+                    EXPECT_FALSE(a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax())
+                        << s.screen << " at " << shape.width << "x" << shape.height << ": "
+                        << reachable[i]->control->gameObject().name() << " overlaps "
+                        << reachable[j]->control->gameObject().name();
+                }
+        }
+    }
 }
 
 }  // namespace
