@@ -78,14 +78,14 @@ key() { xdotool key --window "$window" "$1"; }
 expect MainMenu
 window=$(xdotool search --sync --limit 1 --pid "$pid" --name '^Racing$')
 shot main_menu
-click 382 652; expect Garage;       shot garage           # Garage
+click 406 652; expect Garage;       shot garage           # Garage
 click 1208 340                                             # next car
 sleep 0.3; shot garage_next_car
 click 640 545                                              # select it
 click 640 646; expect MainMenu                             # Back
-click 726 652; expect Privacy;      shot privacy          # Privacy
+click 718 652; expect Privacy;      shot privacy          # Privacy
 click 640 640; expect MainMenu                             # Close
-click 554 652; expect TrackChoice;  shot track_choice     # Tracks
+click 562 652; expect TrackChoice;  shot track_choice     # Tracks
 click 640 545; expect Race                                 # Race!
 ad_shown race_start_ad; click 640 528; ad_closed          # the house ad's card, then its Close
 sleep 2; shot race
