@@ -31,7 +31,7 @@ std::optional<std::string> ReadItem(const std::string& name) {
         {
             try {
                 const value = window.localStorage.getItem(UTF8ToString($0));
-                return allocateUTF8(value == = null ? "" : value);
+                return allocateUTF8(value == null ? "" : value);
             } catch (e) {
                 return 0;
             }

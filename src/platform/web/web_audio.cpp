@@ -10,73 +10,24 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/log/log.h"
 
-// The browser's side. Buffers are keyed by a number of ours; voices by the engine's voice id (well within a
-// double's exact integers).
+// The browser's side is the page's Module.racingAudio (shell.html). Buffers are keyed by a number of ours;
+// voices by the engine's voice id (well within a double's exact integers).
+// clang-format off
 EM_JS(void, racing_audio_load, (double key, const char* path), {
-    const audio = Module.racingAudio();
-    const bytes = FS.readFile(UTF8ToString(path));
-    audio.ctx.decodeAudioData(bytes.buffer)
-        .then(
-            buffer = >
-                     {
-                         audio.buffers[key] = buffer;
-                         for (const id in audio.voices)
-                             if (audio.voices[id].key == = key && !audio.voices[id].source)
-                                 audio.play(audio.voices[id], 0);
-                     },
-            error = > console.warn('audio: cannot decode ' + UTF8ToString(path) + ': ' + error));
+    Module.racingAudio().load(key, UTF8ToString(path));
 });
-
 EM_JS(void, racing_audio_samples, (double key, const short* samples, int frames, int channels, int rate), {
-    const audio = Module.racingAudio();
-    const buffer = audio.ctx.createBuffer(channels, Math.max(frames, 1), rate);
-    for (let c = 0; c < channels; ++c) {
-        const out = buffer.getChannelData(c);
-        for (let i = 0; i < frames; ++i)
-            out[i] = HEAP16[(samples >> 1) + i * channels + c] / 32768;
-    }
-    audio.buffers[key] = buffer;
+    Module.racingAudio().samples(key, HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels),
+                                 channels, rate);
 });
-
 EM_JS(void, racing_audio_start, (double id, double key, float volume, int loop), {
-    const audio = Module.racingAudio();
-    const voice = {key : key, volume : volume, loop : loop != 0, offset : 0, paused : false, ended : false};
-    audio.voices[id] = voice;
-    if (audio.buffers[key]) audio.play(voice, 0);
+    Module.racingAudio().start(id, key, volume, loop != 0);
 });
-
-EM_JS(void, racing_audio_stop, (double id), {
-    const audio = Module.racingAudio();
-    const voice = audio.voices[id];
-    if (!voice) return;
-    audio.halt(voice);
-    delete audio.voices[id];
-});
-
-EM_JS(void, racing_audio_pause, (double id, int paused), {
-    const audio = Module.racingAudio();
-    const voice = audio.voices[id];
-    if (!voice || voice.paused == (paused != 0)) return;
-    voice.paused = paused != 0;
-    if (voice.paused) {
-        voice.offset = audio.position(voice);
-        audio.halt(voice);
-    } else if (audio.buffers[voice.key]) {
-        audio.play(voice, voice.offset);
-    }
-});
-
-EM_JS(void, racing_audio_volume, (double id, float volume), {
-    const voice = Module.racingAudio().voices[id];
-    if (!voice) return;
-    voice.volume = volume;
-    if (voice.gain) voice.gain.gain.value = volume;
-});
-
-EM_JS(int, racing_audio_active, (double id), {
-    const voice = Module.racingAudio().voices[id];
-    return voice && !voice.ended ? 1 : 0;
-});
+EM_JS(void, racing_audio_stop, (double id), { Module.racingAudio().stop(id); });
+EM_JS(void, racing_audio_pause, (double id, int paused), { Module.racingAudio().pause(id, paused != 0); });
+EM_JS(void, racing_audio_volume, (double id, float volume), { Module.racingAudio().volume(id, volume); });
+EM_JS(int, racing_audio_active, (double id), { return Module.racingAudio().active(id) ? 1 : 0; });
+// clang-format on
 
 namespace platform::web {
 namespace {
