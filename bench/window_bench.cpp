@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,27 @@ void BM_RaceFrames(benchmark::State& state) {
     }
 }
 
+// Runs `world` in a window for 300 frames after the warm-up and returns their times in milliseconds;
+// `onFrame` (if given) runs after each frame with its number, counted from 1.
+std::vector<double> TimeWindowFrames(engine::World& world, const std::function<void(int)>& onFrame = {}) {
+    std::vector<double> ms;
+    int frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    platform::sdl::WindowOptions o;
+    o.followFocus = false;  // other windows on the test display take the focus
+    o.vsync = false;
+    o.frames = 300 + kWarmUpFrames;
+    platform::sdl::RunWindow(world, o, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (++frame > kWarmUpFrames)
+            ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        if (onFrame) onFrame(frame);
+        last = now;
+        return true;
+    });
+    return ms;
+}
+
 // A menu screen of the game itself (0 main menu, 1 garage, 2 track choice): the real game scene with its
 // panels and its 3D preview, in the same window, timed like the race frames.
 void BM_MenuFrames(benchmark::State& state) {
@@ -317,25 +339,11 @@ void BM_MenuFrames(benchmark::State& state) {
         engine::World world;
         const auto content = content::Boot(world, RACING_DATA_DIR);
         engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
-        std::vector<double> ms;
-        int frame = 0;
-        auto last = std::chrono::steady_clock::now();
-        platform::sdl::WindowOptions o;
-        o.followFocus = false;  // other windows on the test display take the focus
-        o.vsync = false;
-        o.frames = 300 + kWarmUpFrames;
-        platform::sdl::RunWindow(world, o, [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (++frame == 2) {
-                if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
-                    if (state.range(0) == 1) ui->OnGarage();
-                    if (state.range(0) == 2) ui->OnSelectTrack();
-                }
-            }
-            if (frame > kWarmUpFrames)
-                ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-            return true;
+        const std::vector<double> ms = TimeWindowFrames(world, [&](int frame) {
+            Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
+            if (frame != 2 || !ui) return;
+            if (state.range(0) == 1) ui->OnGarage();
+            if (state.range(0) == 2) ui->OnSelectTrack();
         });
         state.counters["p50_ms"] = Percentile(ms, 0.50);
         state.counters["p95_ms"] = Percentile(ms, 0.95);
@@ -352,20 +360,7 @@ void BM_ClearAndPresent(benchmark::State& state) {
         engine::GameObject& camera = world.CreateObject("Main Camera");
         camera.SetTag(engine::Camera::kMainCameraTag);
         camera.AddComponent<engine::Camera>();
-        std::vector<double> ms;
-        int frame = 0;
-        auto last = std::chrono::steady_clock::now();
-        platform::sdl::WindowOptions o;
-        o.followFocus = false;  // other windows on the test display take the focus
-        o.vsync = false;
-        o.frames = 300 + kWarmUpFrames;
-        platform::sdl::RunWindow(world, o, [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (++frame > kWarmUpFrames)
-                ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-            return true;
-        });
+        const std::vector<double> ms = TimeWindowFrames(world);
         state.counters["p50_ms"] = Percentile(ms, 0.50);
         state.counters["p95_ms"] = Percentile(ms, 0.95);
     }
