@@ -1,0 +1,200 @@
+#include "content/race_views.h"
+
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "racing/camera/camera_controller.h"
+#include "racing/camera/camera_controller_checkpointed.h"
+#include "racing/camera/camera_controller_parented.h"
+#include "racing/camera/camera_controller_targeted.h"
+#include "racing/car/car_view.h"
+#include "racing/race/game.h"
+#include "racing/ui/game_ui.h"
+
+namespace content {
+
+namespace {
+using namespace Racing::Camera;
+
+constexpr std::pair<std::string_view, RaceView> kViews[] = {{"follow", RaceView::Follow},
+                                                            {"chase", RaceView::Chase},
+                                                            {"lane", RaceView::Lane},
+                                                            {"bonnet", RaceView::Bonnet},
+                                                            {"pivot", RaceView::Pivot}};
+
+// Hands the race's car to whichever rig shares its object, once per race. The rig fixed to the car goes
+// with the car when the race stops (the car's subtree is doomed at once), so it is a mount cloned for each
+// race from `mountTemplate`, and the camera's own object copies the mount's pose after every frame's steps.
+class RaceViewDriver : public engine::ComponentOf<RaceViewDriver> {
+  public:
+    engine::Ref<engine::GameObject> mountTemplate;
+
+    void Awake() override {
+        Racing::UI::GameUI::OnGoMainMenu.Join<&RaceViewDriver::Release>(this);
+        Racing::UI::GameUI::OnStartGame.Join<&RaceViewDriver::Release>(this);
+    }
+    void OnDestroy() override {
+        Racing::UI::GameUI::OnGoMainMenu.Leave<&RaceViewDriver::Release>(this);
+        Racing::UI::GameUI::OnStartGame.Leave<&RaceViewDriver::Release>(this);
+    }
+    void Start() override { game_ = gameObject().world().FindObjectOfType<Racing::Game>(); }
+
+    void Update() override {
+        const Racing::Game* game = game_.get();
+        if (!game) return;
+        Racing::CarView* carView = game->isStarted ? game->carView.get() : nullptr;
+        if (!carView || carView->gameObject().IsDoomed()) {
+            Release();
+            return;
+        }
+        if (carView != car_.get()) Take(*game, *carView);
+        if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>())
+            lane->UpdateInfo(game->currCheckpointGlobal, game->currLaneIndex);
+        if (game->isNitro != nitro_) {
+            nitro_ = game->isNitro;
+            if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>())
+                lane->SetSpeedOffset(nitro_);
+            if (auto* bonnet = Bonnet()) bonnet->SetSpeedOffset(nitro_);
+            if (auto* pivot = gameObject().GetComponent<CameraControllerTargeted>())
+                pivot->SetSpeedOffset(nitro_);
+        }
+    }
+    // The race stops in the frame's input or update steps; the car goes at the frame's end, after this.
+    void LateUpdate() override {
+        const Racing::CarView* car = car_.get();
+        if (holding_ && (!car || car->gameObject().IsDoomed())) Release();
+        if (const CameraControllerParented* bonnet = Bonnet())
+            transform().SetPositionAndRotation(bonnet->transform().position(),
+                                               bonnet->transform().rotation());
+    }
+
+  private:
+    void Take(const Racing::Game& game, Racing::CarView& carView) {
+        car_ = carView.SelfRef();
+        holding_ = true;
+        nitro_ = false;
+        // The menus' view places the camera itself while no race runs; the race view starts from the rig.
+        if (engine::Camera* camera = engine::Camera::main();
+            camera && camera->transform().parent() == &transform()) {
+            camera->transform().SetLocalPosition(engine::Vec3(0));
+            camera->transform().SetLocalRotation(engine::Identity());
+        }
+        engine::Transform& t = carView.transform();
+        if (auto* chase = gameObject().GetComponent<CameraController>()) chase->SetTarget(t);
+        if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>()) {
+            lane->Init(t, game.carSpeed, Racing::Game::nitroMultiplier, game.checkpoints);
+            // It travels no faster than the car, so it starts where it would ride rather than chase from
+            // afar.
+            const Racing::Lane* raw = game.checkpoints.empty() ? nullptr : game.checkpoints[1];
+            if (raw && !raw->empty())
+                transform().SetPosition((*raw)[static_cast<size_t>(Racing::Checkpoint::GetCheckpointByOffset(
+                                                   *raw, 0, lane->backOffset))]
+                                            .position +
+                                        lane->upOffset * engine::kUp);
+        }
+        if (const engine::GameObject* original = mountTemplate.get()) {
+            engine::GameObject& mount = gameObject().world().Instantiate(*original);
+            mount_ = mount.ref();
+            if (auto* bonnet = Bonnet()) bonnet->SetParent(t);
+        }
+        if (auto* pivot = gameObject().GetComponent<CameraControllerTargeted>()) pivot->SetTarget(t);
+    }
+    void Release() {
+        if (!holding_) return;
+        holding_ = false;
+        car_.reset();
+        if (auto* chase = gameObject().GetComponent<CameraController>()) chase->target.reset();
+        if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>()) lane->UnInit();
+        if (engine::GameObject* mount = mount_.get()) gameObject().world().Destroy(mount);
+        mount_.reset();
+        if (auto* pivot = gameObject().GetComponent<CameraControllerTargeted>()) pivot->Untarget();
+    }
+
+    CameraControllerParented* Bonnet() const {
+        engine::GameObject* mount = mount_.get();
+        return mount && !mount->IsDoomed() ? mount->GetComponent<CameraControllerParented>() : nullptr;
+    }
+
+    engine::Ref<engine::GameObject> mount_;
+    engine::Ref<Racing::Game> game_;
+    engine::Ref<Racing::CarView> car_;
+    bool holding_ = false;
+    bool nitro_ = false;
+};
+}  // namespace
+
+std::optional<RaceView> ParseRaceView(std::string_view name) {
+    for (const auto& [n, v] : kViews)
+        if (n == name) return v;
+    return std::nullopt;
+}
+
+std::string RaceViewNames() {
+    std::string names;
+    for (const auto& [n, v] : kViews)
+        names += (names.empty() ? "" : "|") + std::string(n);
+    return names;
+}
+
+engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
+    if (view == RaceView::Follow) return nullptr;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::log::Warning("Camera",
+                             "no main camera to put under the chosen race view; keeping the follow camera");
+        return nullptr;
+    }
+    engine::GameObject& rig = world.CreateObject("RaceViewRig");
+    rig.transform().SetPositionAndRotation(camera->transform().position(), camera->transform().rotation());
+    camera->transform().SetParent(&rig.transform(), false);
+    camera->transform().SetLocalPosition(engine::Vec3(0));
+    camera->transform().SetLocalRotation(engine::Identity());
+    engine::GameObject* mount = nullptr;
+    // The designers' values for our world: a car about two units long on lanes a few units apart.
+    switch (view) {
+        case RaceView::Chase:
+            rig.AddConfigured<CameraController>([](CameraController& c) {
+                c.offset = {0, 3.2f, -9};
+                c.forwardLookOffset = 12;
+            });
+            break;
+        case RaceView::Lane:
+            rig.AddConfigured<CameraControllerCheckpointed>([](CameraControllerCheckpointed& c) {
+                c.backOffset = -1;
+                c.upOffset = 4;
+                c.lookOffset = 1;
+                c.forwardOffset = 12;
+                c.horizontalRotSpeed = 30;
+                c.fovOffset = 10;
+            });
+            break;
+        case RaceView::Bonnet:
+            mount = &world.CreateTemplate("BonnetMount");
+            mount->AddConfigured<CameraControllerParented>([](CameraControllerParented& c) {
+                c.offset = {0, 1.3f, 0.4f};
+                c.speedOffset = {0, 1.2f, 0.2f};
+                c.angle = {4, 0, 0};
+            });
+            break;
+        case RaceView::Pivot: {
+            engine::GameObject& pivot = world.CreateObject("RaceViewPivot");
+            pivot.transform().SetParent(&rig.transform(), false);
+            rig.AddConfigured<CameraControllerTargeted>([&](CameraControllerTargeted& c) {
+                c.target = pivot.ref();
+                c.offset = {0, 3, -8};
+                c.speedOffset = {0, 2.6f, -10};
+                c.angle = {12, 0, 0};
+                c.moveSpeed = 400;
+                c.rotSpeed = 8;
+            });
+            break;
+        }
+        case RaceView::Follow:
+            break;
+    }
+    rig.AddConfigured<RaceViewDriver>([&](RaceViewDriver& d) {
+        if (mount) d.mountTemplate = mount->ref();
+    });
+    return &rig;
+}
+
+}  // namespace content

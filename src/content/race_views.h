@@ -1,0 +1,31 @@
+#pragma once
+// The race views a player or designer can pick instead of the race follow camera: each one moves the main
+// camera under a rig of its own and hands that rig the race's car, its boost and (for the lane rig) the car's
+// place on the lanes, as the race follow camera gets them from the race controller.
+//
+//   follow   the race follow camera (the default; nothing is added)
+//   chase    CameraController: a fixed place behind and above the car, looking ahead of it
+//   lane     CameraControllerCheckpointed: rides over the lane some checkpoints behind, rolls with the road
+//   bonnet   CameraControllerParented: fixed to the car, low over its bonnet
+//   pivot    CameraControllerTargeted: flies in, then chases a pivot fixed behind the car
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/world.h"
+
+namespace content {
+
+enum class RaceView { Follow, Chase, Lane, Bonnet, Pivot };
+
+// "follow", "chase", "lane", "bonnet" or "pivot"; nullopt for anything else.
+std::optional<RaceView> ParseRaceView(std::string_view name);
+// The names above, joined with '|', for a usage line.
+std::string RaceViewNames();
+
+// Puts the main camera of the game scene (made by AddRaceCameraRig) under a rig for `view`, with a driver
+// that hands it each race's car. Follow, or a scene without a main camera, leaves everything as it is.
+// Returns the new rig object, or nullptr.
+engine::GameObject* AddRaceView(engine::World& world, RaceView view);
+
+}  // namespace content
