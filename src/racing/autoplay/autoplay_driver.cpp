@@ -112,11 +112,16 @@ void AutoplayDriver::UpdateSeen() {
     const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
     const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
     const engine::RenderView view = Camera::RaceView(aspect);
-    if (!view.hasCamera || r->Checkpoints().size() != 3) return;
+    // Without a race camera (a bare test world) there is no view to judge by: it sees what is placed.
+    const bool blind = !view.hasCamera || r->Checkpoints().size() != 3;
     const glm::mat4 vp = engine::ViewProjection(view);
     for (const RoadObjectsManager::Placed& p : placed) {
         const engine::GameObject* obj = p.object.get();
         if (!obj || seenCount_ >= kMaxSeen || Seen(obj)) continue;
+        if (blind) {
+            seen_[seenCount_++] = obj;
+            continue;
+        }
         for (int lane = 0; lane < 3; ++lane) {
             const Lane& raw = *r->Checkpoints()[static_cast<size_t>(lane)];
             if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;

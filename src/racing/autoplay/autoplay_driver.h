@@ -14,7 +14,7 @@
 //
 // It sees an object only from the first frame it is readable on the race view, by the readability tool's
 // measure (racing/camera/readability.h, on the screen's shape), and remembers it from then on, as a player
-// would. Nothing is allocated per frame.
+// would; without a race camera it sees every placed object. Nothing is allocated per frame.
 #include <cstdint>
 
 #include "engine/core/random.h"

@@ -295,8 +295,10 @@ TEST(ShippedTracksTest, EachBuildsAndMeetsTheRaceRules) {
         // The switch lead is sensible for the raw count.
         EXPECT_GE(d.roadChangeOffsetId, 0);
         EXPECT_LT(d.roadChangeOffsetId, static_cast<int>(n) / 20);
-        EXPECT_GE(d.laneWidth, 4.0f);
-        EXPECT_LE(d.laneWidth, 5.0f);
+        EXPECT_GE(d.laneWidth, 6.0f);
+        EXPECT_LE(d.laneWidth, 8.0f);
+        // Objects stand round the lap line within 5 s of each other and 12 % of the lap.
+        EXPECT_EQ(CheckDeadStretch(d, s.built.stats), "");
         // A look block for the game.
         EXPECT_FALSE(s.source.look.displayName.empty());
     }
@@ -373,6 +375,19 @@ TEST(TrackAuthorToolTest, FailsWithOneLineAndWritesNothing) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(out.string() + ".tmp"));
+
+    // A track that builds but leaves too long a stretch without objects round its lap line: 71 raw steps of
+    // 22 units are 11.6 s, and 83 % of a lap of 86 checkpoints.
+    {
+        std::ofstream f(src);
+        f << CircleSource(300);
+    }
+    const std::string dead = RunCommand(tool + " " + src.string() + " " + out.string(), status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(dead.rfind("track_author: ring: dead stretch", 0), 0u) << dead;
+    EXPECT_NE(dead.find(" s at 135 (under 5 s)"), std::string::npos) << dead;
+    EXPECT_NE(dead.find(" % of the lap (under 12 %)"), std::string::npos) << dead;
+    EXPECT_FALSE(std::filesystem::exists(out));
 
     const std::string good = RunCommand(tool + " " + TrackPath("0_coast") + " " + out.string(), status);
     EXPECT_EQ(status, 0) << good;
