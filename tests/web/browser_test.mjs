@@ -115,13 +115,19 @@ async function play(browser, url, c) {
   const car = (await stored(page)).CurrentCarIndex;
   if (!car) throw new Error('the car choice is not in the page storage once the race starts');
 
+  // A race start brings an interstitial: its card covers the road until it is closed, as a player would.
+  for (let i = 0; i < 30; ++i) {
+    if (await tapButton(page, c, 'Close')) break;
+    await page.waitForTimeout(100);
+  }
   const box = await page.locator('#canvas').boundingBox();
   await page.waitForTimeout(1500);  // past the count-down
-  for (let i = 0; i < 10 && !/lane=2/.test(page.states.last()); ++i) {
+  // Lane 0 lies on the driver's right: a tap on the right half moves the car there.
+  for (let i = 0; i < 10 && !/lane=0/.test(page.states.last()); ++i) {
     await tapAt(page, c, box.x + box.width * 0.75, box.y + box.height * 0.5);
     await page.waitForTimeout(400);
   }
-  await page.states.wait(/screen=Race lane=2/, 'lane change to the right', 3000);
+  await page.states.wait(/screen=Race lane=0/, 'lane change to the right', 3000);
 
   const shot = await page.screenshot({ path: `${folder}/race-${c.touch ? 'phone' : 'desktop'}.png` });
   const pixels = await page.evaluate(async b64 => {
