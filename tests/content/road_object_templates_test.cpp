@@ -25,10 +25,13 @@ void RecordImpact(Racing::ImpactType kind, GameObject* object) {
     touches.push_back({kind, object});
 }
 
+constexpr float kShippedLaneWidth = 7;  // assets/tracks/*.json
+
 class RoadObjectTemplatesTest : public testing_support::RoadTest {
   protected:
     void SetUp() override {
         RoadTest::SetUp();
+        laneSpacing_ = kShippedLaneWidth;  // the real cars and objects, on lanes as wide as the game's
         templates_ = content::MakeRoadObjectTemplates(world());
         cars_ = content::MakeCarTemplates(world());
         touches.clear();

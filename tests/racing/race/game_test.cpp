@@ -161,6 +161,8 @@ TEST_F(RaceTest, AFullRaceGoesRoundTheTrackAndSwitchesRoadParts) {
 
 TEST_F(RaceTest, ABoostEndsWithItsRace) {
     StartRace();
+    RunFor(1);
+    const float normalView = engine::Camera::main()->fieldOfView;
     game().OnNitro();
     RunFor(1);
     ASSERT_TRUE(game().isNitro);
@@ -170,7 +172,7 @@ TEST_F(RaceTest, ABoostEndsWithItsRace) {
     EXPECT_FALSE(game().isNitro);
     EXPECT_EQ(game().nitroTime, 0);
     RunFor(1);
-    EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 62) << "the view is back to normal";
+    EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, normalView) << "the view is back to normal";
 }
 
 TEST_F(RaceTest, GameIsHeardOnlyWhileItLives) {

@@ -35,14 +35,15 @@ inline constexpr float kCheckpointSpacing = 2;  // world units between consecuti
 
 // Three straight lanes along +z with `count` raw checkpoints each; lane 0 at x = +3, lane 2 at x = -3
 // (lane 0 lies on the driver's right, as on the shipped tracks). Every normal is `normal`.
-inline std::shared_ptr<Racing::LevelData> StraightLanes(int count, engine::Vec3 normal = engine::kUp) {
+inline std::shared_ptr<Racing::LevelData> StraightLanes(int count, engine::Vec3 normal = engine::kUp,
+                                                        float laneSpacing = kLaneSpacing) {
     auto data = std::make_shared<Racing::LevelData>();
     data->name = "straight";
-    data->laneWidth = kLaneSpacing;
+    data->laneWidth = laneSpacing;
     Racing::Lane* lanes[] = {&data->checkpointsLeft, &data->checkpointsCenter, &data->checkpointsRight};
     for (int l = 0; l < 3; ++l)
         for (int i = 0; i < count; ++i)
-            lanes[l]->push_back({engine::Vec3(kLaneSpacing * static_cast<float>(1 - l), 0,
+            lanes[l]->push_back({engine::Vec3(laneSpacing * static_cast<float>(1 - l), 0,
                                               kCheckpointSpacing * static_cast<float>(i)),
                                  normal});
     return data;
@@ -75,7 +76,7 @@ class RoadTest : public WorldTest {
     // only reference to its lane data, so the data goes with the level.
     Racing::LevelInfo& StartOn(int count, engine::Vec3 normal = engine::kUp) {
         auto& level = world().CreateObject("Level").AddComponent<Racing::LevelInfo>();
-        level.SetLaneData(StraightLanes(count, normal));
+        level.SetLaneData(StraightLanes(count, normal, laneSpacing_));
         spawner().Init(level);
         level_ = &level;
         return level;
@@ -106,6 +107,7 @@ class RoadTest : public WorldTest {
     }
 
     engine::GameObject *bonus_ = nullptr, *obstacle_ = nullptr, *speed_ = nullptr, *heart_ = nullptr;
+    float laneSpacing_ = kLaneSpacing;  // of the levels StartOn makes
 
   private:
     engine::GameObject& Template(const char* name, const char* tag, bool renderer) {
