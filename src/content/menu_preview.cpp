@@ -102,9 +102,11 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
     out.carPreviewerRoot = previewer.ref();
     static const engine::MeshPtr standMesh = engine::meshes::Share(engine::meshes::Cylinder(1, 1, 40));
     GameObject& stand = Child(world, previewer, "Stand", {0, -0.05f, 0});
-    stand.transform().SetLocalScale({kStandRadius, 0.1f, kStandRadius});
     stand.AddComponent<engine::MeshRenderer>(standMesh, engine::MakeMaterial("Stand", kStand));
     GameObject& place = Child(world, previewer, "CarPlace");
+    // How far the cars reach round their place and above it, from their drawn meshes, so the stand and the
+    // camera's shot fit them whatever their size.
+    float carReach = kStandRadius - 0.2f, carHeight = 2;
     place.AddComponent<visuals::Turntable>().degreesPerSecond = 18;
     out.carPlace = place.ref();
     for (const engine::Ref<GameObject>& carTemplate : content.carTemplates) {
@@ -119,8 +121,24 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
         model.transform().SetLocalEulerAngles({0, 215, 0});
         const float lift = out.carModels.empty() ? 0 : kHiddenCarHeight;
         model.transform().SetPosition(place.transform().position() + lift * engine::kUp);
+        const Vec3 base = model.transform().position();
+        std::vector<engine::MeshRenderer*> drawn;
+        model.GetComponentsInChildren(drawn);
+        for (const engine::MeshRenderer* r : drawn) {
+            if (!r->mesh) continue;
+            const engine::Bounds b = r->mesh->bounds();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 local((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                                 (corner & 4) ? b.max.z : b.min.z);
+                const Vec3 d = r->transform().TransformPoint(local) - base;
+                carReach = std::max(carReach, std::sqrt(d.x * d.x + d.z * d.z));
+                carHeight = std::max(carHeight, d.y);
+            }
+        }
         out.carModels.push_back(model.ref());
     }
+
+    stand.transform().SetLocalScale({carReach + 0.2f, 0.1f, carReach + 0.2f});
 
     // The track models, one shown at a time; the stage turns them slowly too.
     GameObject& stage = Child(world, root, "TrackStage", kTrackStageOffset);
@@ -149,7 +167,7 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
         c.trackSkies = std::move(skies);
         c.carSky = kCarSky;
         // The car and its stand; the tallest car's roll bar stays under the cylinder's top.
-        c.carShot = {.radius = kStandRadius, .bottom = -0.1f, .top = 2.1f, .yaw = 0, .pitch = 14};
+        c.carShot = {.radius = carReach, .bottom = -0.1f, .top = carHeight + 0.1f, .yaw = 0, .pitch = 14};
         c.trackShot = {
             .radius = visuals::MiniatureDiscRadius({}), .bottom = -0.2f, .top = 1, .yaw = 0, .pitch = 48};
     });

@@ -58,7 +58,8 @@ inline ScreenPoint ProjectThroughMainCamera(engine::Vec3 world, float aspect) {
     if (!camera) return {};
     const engine::Transform& t = camera->transform();
     const engine::Vec3 v = glm::inverse(t.rotation()) * (world - t.position());
-    const float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f), tanX = tanY * aspect;
+    const float tanY = std::tan(glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f),
+                tanX = tanY * aspect;
     return {(v.x / (v.z * tanX) + 1) * 0.5f, (1 - v.y / (v.z * tanY)) * 0.5f, v.z};
 }
 

@@ -147,7 +147,7 @@ void MenuCamera::PlaceCamera(const MenuShot& shot, Vec3 subject) {
     if (!camera) return;
     const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
     const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : kWideAspect;
-    const CameraPose pose = FrameSubject(shot, subject, camera->fieldOfView, aspect, framing);
+    const CameraPose pose = FrameSubject(shot, subject, camera->VerticalFieldOfView(aspect), aspect, framing);
 
     // The race camera rig moves the object above the camera; that object is placed so that the camera,
     // wherever it hangs below it, lands on the pose.

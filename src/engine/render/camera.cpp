@@ -1,8 +1,20 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
 #include "engine/scene/world.h"
 
 namespace engine {
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    if (!(fitAspect > 0 && aspect > 0 && aspect < fitAspect)) return fov;
+    const float tanY = std::tan(glm::radians(fov) * 0.5f) * fitAspect / aspect;
+    return std::clamp(glm::degrees(2.0f * std::atan(tanY)), 1.0f, 179.0f);
+}
 
 Camera* Camera::main() {
     const World* world = World::Current();

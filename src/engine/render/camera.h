@@ -24,6 +24,9 @@ class Camera : public ComponentOf<Camera> {
     float farClipPlane = 1000;                    // world units, > near
     Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};  // the colour the frame is cleared to
 
+    // The vertical field of view, degrees, on a screen of this width / height, fitAspect applied.
+    float VerticalFieldOfView(float aspect) const;
+
     // The first enabled camera on an active object tagged "MainCamera" in the current world, or nullptr.
     static Camera* main();
 

@@ -27,12 +27,7 @@ RenderView MakeRenderView(const Camera* camera, float aspect) {
     v.hasCamera = true;
     v.position = t.position();
     v.worldToView = glm::inverse(glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(t.rotation()));
-    float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
-    if (camera->fitAspect > 0 && v.aspect < camera->fitAspect) {
-        const float tanY = std::tan(glm::radians(fov) * 0.5f) * camera->fitAspect / v.aspect;
-        fov = std::clamp(glm::degrees(2.0f * std::atan(tanY)), 1.0f, 179.0f);
-    }
-    v.fieldOfView = fov;
+    v.fieldOfView = camera->VerticalFieldOfView(v.aspect);
     v.nearClip = std::max(1e-4f, camera->nearClipPlane);
     v.farClip = std::max(v.nearClip * 1.001f, camera->farClipPlane);
     v.clearColor = camera->backgroundColor;
