@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: style check, unit and integration tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzzer over its seed corpus.
+# UndefinedBehaviorSanitizer, a kill -9 check of the store, a short run of every fuzzer over its seed corpus,
+# and the browser build played in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -36,5 +37,16 @@ if [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then
     "$root/build/fuzz/$name" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
     rm -rf "$corpus"
   done
+fi
+echo "== browser (the browser build, played in headless Chromium)"
+"$root/scripts/build_web.sh" --test
+set +e
+node "$root/tests/web/browser_test.mjs" "$root/build/web"
+status=$?
+set -e
+if [ "$status" -eq 77 ]; then
+  echo "browser test skipped: Chromium cannot start on this machine (see above)"
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
 fi
 echo "== all tests passed"
