@@ -1,5 +1,6 @@
 #include "content/templates.h"
 
+#include "content/decorations.h"
 #include "content/visuals/visuals.h"
 #include "racing/track/level_info.h"
 
@@ -23,6 +24,7 @@ engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& tr
         info.mainRoad.push_back(o.ref());
     }
     visuals::DecorateLevelTemplate(root, *track.data, track.look);
+    AddDecorations(world, root, track);
     return root;
 }
 

@@ -2,7 +2,8 @@
 //
 // Reads a track source, builds its lane data, checks every invariant and that no stretch round the lap line
 // goes without objects for 5 s or 12 % of the lap, writes the level file. On any
-// failure it prints one line "track_author: <track>: <fault> at index <i>" and exits non-zero, leaving
+// failure it prints one line "track_author: <track>: <fault> at index <i>" (one per misfit decoration
+// rule) and exits non-zero, leaving
 // any existing output untouched (the file is written to a temporary name and renamed into place).
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "racing/track/authoring/lane_builder.h"
 #include "racing/track/authoring/track_source.h"
+#include "racing/track/decor_source.h"
 #include "racing/track/level_data.h"
 
 namespace {
@@ -37,6 +39,13 @@ int main(int argc, char** argv) {
     if (!source.source) return Fail(source.error);
     const BuildResult built = BuildLevel(*source.source);
     if (!built.data) return Fail(built.error);
+    // The decorations must fit the lane just built: each rule's fallback index lies on the raw centre lane.
+    const DecorSourceResult decor = LoadDecorSource(sourcePath);
+    if (!decor.source) return Fail(decor.error);
+    if (const std::string misfit =
+            CheckDecorAgainstLane(*decor.source, built.data->checkpointsCenter.size(), built.data->name);
+        !misfit.empty())
+        return Fail(misfit);
     if (std::string fault = CheckDeadStretch(*built.data, built.stats); !fault.empty()) return Fail(fault);
 
     // Write exactly what the game will read, and read it back through the game's own loader.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/random.h"
+#include "engine/render/camera.h"
+#include "racing/effects/object_state_listener.h"
+
 namespace Racing {
 
 void LevelInfo::SetLaneData(std::shared_ptr<const LevelData> data) {
@@ -15,15 +19,122 @@ void LevelInfo::RemapReferences(engine::CloneMap& map) {
     map.Remap(lanesCenter);
     map.Remap(lanesRight);
     map.RemapAll(mainRoad);
+    for (DecorInfo& d : decors)
+        map.Remap(d.decorPrefab);
+    map.Remap(colorChangerController);
+}
+
+void LevelInfo::Awake() {
+    colorChangerController = gameObject().GetComponentInChildren<Utils::RaceColorChangerController>(true);
+    if (engine::Camera* main = engine::Camera::main()) cam = main->gameObject().ref();
 }
 
 void LevelInfo::Start() {
-    // Decorations and colour cycling join here once they exist; the first two parts go on now.
+    if (Utils::RaceColorChangerController* cycle = colorChangerController.get())
+        for (const engine::Ref<engine::GameObject>& part : mainRoad)
+            if (engine::GameObject* p = part.get()) cycle->AddGameObject(*p);
+    for (DecorInfo& d : decors)
+        if (!d.isTimed) SpawnDecor(d, 0);
     ActivateRaceParts();
+}
+
+void LevelInfo::Update() {
+    const float dt = engine::Time::deltaTime();
+    for (DecorInfo& d : decors)
+        if (d.isTimed) d.spawnTime += dt;
 }
 
 void LevelInfo::CheckDecorSpawn(int checkpoindIndex) {
     UpdateRace(checkpoindIndex);
+    for (DecorInfo& d : decors) {
+        if (d.isTimed) {
+            if (d.spawnTime > d.spawnInterval) {
+                d.spawnTime = 0;
+                SpawnDecor(d, checkpoindIndex);
+            }
+        } else if (++d.spawnCurrIndex > d.spawnIndexConstInterval) {
+            d.spawnCurrIndex = 0;
+            SpawnDecor(d, checkpoindIndex);
+        }
+    }
+}
+
+void LevelInfo::SpawnDecor(DecorInfo& info, int i) {
+    const engine::GameObject* prefab = info.decorPrefab.get();
+    if (!prefab || !lane_ || lane_->empty()) return;
+    const Lane& lane = *lane_;
+    const int count = static_cast<int>(lane.size());
+    const int ahead = info.isTimed
+                          ? engine::random::Range(info.spawnIndexMinInterval, info.spawnIndexMaxInterval)
+                          : info.spawnIndexConstInterval;
+    int j = i + ahead;
+    if (j >= count) j = info.spawnIndexMaxInterval;  // not wrapped round the loop
+    // The loaders refuse a fallback index outside the lane; data built in code that slips through places
+    // nothing.
+    if (j < 0 || j >= count) return;
+
+    engine::World& world = gameObject().world();
+    engine::GameObject& decor = world.Instantiate(*prefab);
+    engine::Transform& t = decor.transform();
+    t.SetPosition(lane[static_cast<size_t>(j)].position);
+    if (info.isOriented) {
+        const int k = j <= 0 ? std::min(j + 1, count - 1) : j - 1;
+        t.LookAt(lane[static_cast<size_t>(k)].position, engine::kUp);
+    }
+    t.SetRotation(t.rotation() * engine::Euler(info.addRotation));
+    const float side = info.randomOffset && engine::random::Value() > 0.5f ? -1.0f : 1.0f;
+    t.SetPosition(t.position() + side * info.centerOffset * t.forward());
+    t.SetParent(&transform(), true);
+    if (Utils::RaceColorChangerController* cycle = colorChangerController.get(); cycle && info.isColorChanges)
+        cycle->AddGameObject(decor);
+    decorObjects_.push_back(decor.ref());
+
+    if (freeLeavers_.empty()) {
+        leavers_.emplace_back();
+        freeLeavers_.push_back(&leavers_.back());
+    }
+    DecorLeaver* leaver = freeLeavers_.back();
+    freeLeavers_.pop_back();
+    *leaver = {this, decor.id(), true};
+    Utils::ObjectStateExtensions::GetStateListener(decor).JoinOnDestroied(
+        Utils::StateCallback::Of<&DecorLeaver::Run>(leaver));
+    world.Destroy(&decor, info.destroyTime);
+    SweepBehindCamera();
+}
+
+void LevelInfo::SweepBehindCamera() {
+    const engine::GameObject* camera = cam.get();
+    if (!camera) return;
+    const engine::Vec3 at = camera->transform().position();
+    const engine::Vec3 forward = camera->transform().forward();
+    engine::World& world = gameObject().world();
+    // Destruction waits for the frame's end, so the list keeps its length while it is walked.
+    for (size_t k = 0; k < decorObjects_.size(); ++k)
+        if (engine::GameObject* d = decorObjects_[k].get();
+            d && glm::dot(d->transform().position() - at, forward) < 0)
+            world.Destroy(d);
+}
+
+void LevelInfo::DecorLeaver::Run() {
+    const engine::SlotId gone = decor;
+    auto& list = level->decorObjects_;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const engine::Ref<engine::GameObject>& r) { return r.id() == gone; }),
+               list.end());
+    joined = false;
+    level->freeLeavers_.push_back(this);
+}
+
+void LevelInfo::OnDestroy() {
+    // Decorations that outlive the level (moved elsewhere) must not call into it afterwards.
+    for (DecorLeaver& l : leavers_) {
+        if (!l.joined) continue;
+        if (engine::GameObject* d = engine::ResolveObject(l.decor))
+            for (const auto& c : d->components())
+                if (auto* listener = dynamic_cast<Utils::ObjectStateListener*>(c.get()))
+                    listener->LeaveOnDestroied(Utils::StateCallback::Of<&DecorLeaver::Run>(&l));
+        l.joined = false;
+    }
 }
 
 void LevelInfo::UpdateRace(int i) {

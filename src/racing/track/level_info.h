@@ -4,11 +4,14 @@
 //
 // The lane lists are loaded once per track and shared, read-only, by the template and every clone of it;
 // the race controller and the road-object spawner hold references to the very same lists and records.
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "racing/effects/race_color_changer_controller.h"
 #include "racing/race/checkpoint.h"
+#include "racing/track/decor_info.h"
 #include "racing/track/level_data.h"
 
 namespace Racing {
@@ -21,7 +24,8 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     int roadChangeOffsetId = 300;                                        // raw checkpoints
     bool isCycled = true;  // every track is driven as a closed loop, whatever this says
     bool isDebug = false;
-    int interpSteps = 4;  // 2..100
+    int interpSteps = 4;            // 2..100
+    std::vector<DecorInfo> decors;  // decoration rules, checked in list order
 
     // The stored lane data; an empty level until SetLaneData.
     void SetLaneData(std::shared_ptr<const LevelData> data);
@@ -43,8 +47,16 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     void SetLane(const Lane& lane) { lane_ = &lane; }
     const Lane* lane() const { return lane_; }
 
-    // The car heads for raw checkpoint `checkpoindIndex` next (n at the end of a lap, before the wrap).
+    // The car heads for raw checkpoint `checkpoindIndex` next (n at the end of a lap, before the wrap):
+    // the road parts switch, then each decoration rule may place one decoration.
     void CheckDecorSpawn(int checkpoindIndex);
+
+    // Found on creation: the colour cycle on this object or below it, and the main camera's object (whose
+    // plane decides which decorations are behind it).
+    engine::Ref<Utils::RaceColorChangerController> colorChangerController;
+    engine::Ref<engine::GameObject> cam;
+    // The live decorations, in the order placed; each leaves when it is destroyed.
+    const std::vector<engine::Ref<engine::GameObject>>& DecorObjects() const { return decorObjects_; }
 
     int currentRoadPartId() const { return currentRoadPartId_; }
     // How often the current road part has moved on in this level's life.
@@ -59,17 +71,32 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     };
     std::vector<DebugShape> DebugDrawing() const;
 
+    void Awake() override;
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
     void RemapReferences(engine::CloneMap& map) override;
 
   private:
+    // Leaves decorObjects when its decoration is destroyed; records are reused.
+    struct DecorLeaver {
+        LevelInfo* level = nullptr;
+        engine::SlotId decor;
+        bool joined = false;
+        void Run();
+    };
     void UpdateRace(int checkpointIndex);
     void ActivateRaceParts();
+    void SpawnDecor(DecorInfo& info, int checkpoindIndex);
+    void SweepBehindCamera();
 
     std::shared_ptr<const LevelData> data_ = std::make_shared<const LevelData>();
     int currentRoadPartId_ = 0;
     const Lane* lane_ = nullptr;
     int roadPartSwitches_ = 0;
+    std::vector<engine::Ref<engine::GameObject>> decorObjects_;
+    std::deque<DecorLeaver> leavers_;
+    std::vector<DecorLeaver*> freeLeavers_;
 };
 
 }  // namespace Racing
