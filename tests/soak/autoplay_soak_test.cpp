@@ -1,5 +1,6 @@
 // Endurance: many autoplay races back to back in one process (under the sanitizers in the test build).
-// Every race must end with a result, and a stop must leave nothing of its race behind.
+// Every race must end with a result, and a stop must leave nothing of its race behind (its decorations and
+// their colour cycle included).
 #include <gtest/gtest.h>
 
 #include "racing/autoplay/autoplay_driver.h"
@@ -43,9 +44,14 @@ TEST_F(Soak, TwoHundredAutoplayRacesEachEndAndLeaveNothingBehind) {
         Frames(1);
         ASSERT_TRUE(game().isStarted) << "race " << race;
         // A race lasts at most its music (up to about two minutes) and the countdown can grow with bonuses.
-        for (int frame = 0; frame < 60 * 400 && game().isStarted; ++frame)
+        size_t decorations = 0;  // the most standing at once: the track's decorations come and go
+        for (int frame = 0; frame < 60 * 400 && game().isStarted; ++frame) {
             Frames(1);
+            if (const Racing::LevelInfo* level = game().currentLevel.get())
+                decorations = std::max(decorations, level->DecorObjects().size());
+        }
         ASSERT_TRUE(game().stats().ended) << "race " << race << " did not end";
+        ASSERT_GT(decorations, 0u) << "race " << race << " stood no decorations";
         (game().stats().won ? wins : losses)++;
         game().OnStop();
         Frames(2);
