@@ -46,6 +46,7 @@ struct Options {
     content::RaceOptions race;
     std::vector<content::MenuStep> script;
     std::string ads;  // "" : the stored choice (house ads in the window, none headless)
+    content::RaceView camera = content::RaceView::Follow;
     std::string dataDir;
     std::string screenshot;
     long frames = 0;
@@ -141,6 +142,11 @@ std::optional<Options> Parse(int argc, char** argv) {
                 return std::nullopt;
             }
             o.script = std::move(*steps);
+        } else if (arg == "--camera") {
+            if (!value(v)) return std::nullopt;
+            const std::optional<content::RaceView> view = content::ParseRaceView(v);
+            if (!view) return bad(v);
+            o.camera = *view;
         } else if (arg == "--ads") {
             std::string error;
             if (!value(v)) return std::nullopt;
@@ -279,6 +285,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         engine::World world;
+        content::UseRaceView(o.camera);
         const std::unique_ptr<content::Content> content =
             content::Boot(world, content::DefaultGameDataDir(), dataFolder);
 #ifdef RACING_HAS_WINDOW

@@ -15,6 +15,8 @@
 namespace content {
 
 namespace {
+RaceView raceView = RaceView::Follow;
+
 // A dark screen with "loading" and its dots, while the game scene loads in its place.
 void BuildLoadingScene(engine::World& world) {
     engine::GameObject& cameraObject = world.CreateObject("Main Camera");
@@ -44,6 +46,7 @@ void BuildGameScene(engine::World& world, const Content& content) {
     game.carViewPrefabs = content.carTemplates;
     // The camera first: the spawner finds the main camera when it is made.
     AddRaceCameraRig(world);
+    if (raceView != RaceView::Follow) AddRaceView(world, raceView);
     AddAudio(world, content.dataDir, content.playerDataDir);
     game.roadObjectsManager =
         AddRoadObjectsManager(world, content.roadObjects).GetComponent<Racing::RoadObjectsManager>();
@@ -66,6 +69,10 @@ void BuildGameScene(engine::World& world, const Content& content) {
     BuildMenus(world, menus);
 }
 }  // namespace
+
+void UseRaceView(RaceView view) {
+    raceView = view;
+}
 
 void RegisterScenes(engine::World& /*world*/, const Content& content) {
     engine::SceneManager::RegisterScene(kLoadingSceneIndex, "Loading",
