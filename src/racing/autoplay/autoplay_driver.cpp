@@ -12,12 +12,10 @@ namespace Racing {
 namespace {
 // How much a lane is worth to it, in the units of PlanLane's costs.
 constexpr float kObstacleCost = 1000;  // less the obstacle's distance: a farther one leaves time to dodge
-constexpr float kPassCost = 500;       // crossing a lane with an obstacle about to arrive
 constexpr float kLaneChangeCost = 1.5f;
 constexpr float kBonusValue = 10, kHeartValue = 12, kSpeedValue = 6;
-constexpr float kTapSettle = 0.2f;
-constexpr int kBehindCar = 24;  // raw checkpoints behind the car from which the road in front is sampled  //
-                                // seconds it gives a tap to move the car before it plans anew
+constexpr float kTapSettle = 0.2f;  // seconds it gives a tap to move the car before it plans anew
+constexpr int kBehindCar = 24;      // raw checkpoints behind the car from which the road in front is sampled
 
 float PickupValue(const engine::GameObject& obj) {
     if (obj.CompareTag("heart")) return kHeartValue;
@@ -46,7 +44,7 @@ AutoplayDriver::LaneView AutoplayDriver::Look(int lane) const {
     for (const RoadObjectsManager::Placed& p : r->PointsByObjects()) {
         if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
         const engine::GameObject* obj = p.object.get();
-        if (!obj || !Seen(obj)) continue;
+        if (!obj || !Seen(obj, p.point)) continue;
         int ahead = static_cast<int>(p.point - raw.data()) - g->currCheckpointGlobal;
         if (ahead < 0) ahead += count;  // the next lap
         if (ahead > lookAhead) continue;
@@ -75,7 +73,8 @@ int AutoplayDriver::PlanLane() const {
         float c = kLaneChangeCost * static_cast<float>(std::abs(lane - current));
         if (v.obstacle != kNone) c += kObstacleCost - static_cast<float>(v.obstacle);
         if (v.pickup < v.obstacle) c -= v.pickupValue;
-        if (std::abs(lane - current) == 2 && views[1].obstacle <= passMargin) c += kPassCost;
+        // Crossing the lane in between as its obstacle arrives is as bad as meeting one in the lane itself.
+        if (std::abs(lane - current) == 2 && views[1].obstacle <= passMargin) c += kObstacleCost;
         return c;
     };
     // Nearest lanes first, so that a tie keeps the car where it is or moves it the least.
@@ -92,20 +91,23 @@ int AutoplayDriver::PlanLane() const {
     return best;
 }
 
-bool AutoplayDriver::Seen(const engine::GameObject* object) const {
-    return std::find(seen_, seen_ + seenCount_, object) != seen_ + seenCount_;
+bool AutoplayDriver::Seen(const engine::GameObject* object, const Checkpoint* point) const {
+    return std::any_of(seen_, seen_ + seenCount_,
+                       [&](const Sighting& s) { return s.object == object && s.point == point; });
 }
 
 void AutoplayDriver::UpdateSeen() {
     const Game* g = game.get();
     const RoadObjectsManager* r = roadObjects.get();
     const auto& placed = r->PointsByObjects();
-    // Forget what went back to the pool: a reused object is a new sight.
+    // Forget what went back to the pool: a reused object is a new sight, even when the pool hands it out
+    // again before this frame, so a sighting is of an object on one checkpoint.
     int kept = 0;
     for (int i = 0; i < seenCount_; ++i) {
         const bool onRoad =
-            std::any_of(placed.begin(), placed.end(),
-                        [&](const RoadObjectsManager::Placed& p) { return p.object.get() == seen_[i]; });
+            std::any_of(placed.begin(), placed.end(), [&](const RoadObjectsManager::Placed& p) {
+                return p.object.get() == seen_[i].object && p.point == seen_[i].point;
+            });
         if (onRoad) seen_[kept++] = seen_[i];
     }
     seenCount_ = kept;
@@ -117,9 +119,9 @@ void AutoplayDriver::UpdateSeen() {
     const glm::mat4 vp = engine::ViewProjection(view);
     for (const RoadObjectsManager::Placed& p : placed) {
         const engine::GameObject* obj = p.object.get();
-        if (!obj || seenCount_ >= kMaxSeen || Seen(obj)) continue;
+        if (!obj || seenCount_ >= kMaxSeen || Seen(obj, p.point)) continue;
         if (blind) {
-            seen_[seenCount_++] = obj;
+            seen_[seenCount_++] = {obj, p.point};
             continue;
         }
         for (int lane = 0; lane < 3; ++lane) {
@@ -128,7 +130,7 @@ void AutoplayDriver::UpdateSeen() {
             const int n = static_cast<int>(raw.size());
             const int from = ((g->currCheckpointGlobal - kBehindCar) % n + n) % n;
             if (Camera::See(vp, *obj, raw, from, static_cast<int>(p.point - raw.data())).readable())
-                seen_[seenCount_++] = obj;
+                seen_[seenCount_++] = {obj, p.point};
         }
     }
 }

@@ -32,7 +32,7 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     engine::Ref<RoadObjectsManager> roadObjects;
     float reactionMin = 0.25f, reactionMax = 0.4f;  // seconds from deciding to tapping
     int lookAhead = 60;  // raw checkpoints ahead that it pays attention to (all that the spawner places)
-    // An obstacle this near in the lane in between makes a move across two lanes too risky.
+    // An obstacle this near in the lane in between rules out a move across two lanes.
     int passMargin = 4;  // raw checkpoints
 
     // What it can see of one lane: the distance, in raw checkpoints ahead of the car, of the nearest
@@ -60,10 +60,14 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     void Tap(int direction);  // -1: toward lane 0, +1: toward lane 2
     // Notes the objects that have become readable this frame and forgets those taken off the road.
     void UpdateSeen();
-    bool Seen(const engine::GameObject* object) const;
+    bool Seen(const engine::GameObject* object, const Checkpoint* point) const;
 
+    struct Sighting {
+        const engine::GameObject* object;
+        const Checkpoint* point;  // where it stood when seen
+    };
     static constexpr int kMaxSeen = 64;  // more than the spawner ever has on the road
-    const engine::GameObject* seen_[kMaxSeen] = {};
+    Sighting seen_[kMaxSeen] = {};
     int seenCount_ = 0;
 
     engine::Rng rng_;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/render/material.h"
+#include "engine/render/mesh_builders.h"
 #include "racing/race/touch_controller.h"
 #include "racing/road_objects/road_fixture.h"
 #include "support/race_fixture.h"
@@ -43,10 +45,17 @@ class LaneSwitcher : public engine::ComponentOf<LaneSwitcher> {
     }
 };
 
+// The driver sees every placed object when there is no race camera, which is how the road scripts below
+// are driven; AutoplaySightTest keeps the camera and gives the objects a body to read.
 class AutoplayTest : public testing_support::RoadTest {
   protected:
     void SetUp() override {
         RoadTest::SetUp();
+        if (withCamera_)
+            obstacle_->AddComponent<engine::MeshRenderer>(engine::meshes::Share(engine::meshes::Box()),
+                                                          engine::MakeMaterial("Obstacle", {1, 0, 0, 1}));
+        else
+            cameraTransform().gameObject().SetTag("Untagged");
         StartOn(300);
         spawner().SetEnabled(false);  // the script alone decides what stands on the road
         // The race controller's state, without a race: its object never wakes.
@@ -68,6 +77,7 @@ class AutoplayTest : public testing_support::RoadTest {
     Game& game() { return *game_; }
     const std::vector<LaneSwitcher::Tap>& taps() { return switcher_->taps; }
 
+    bool withCamera_ = false;
     Game* game_ = nullptr;
     LaneSwitcher* switcher_ = nullptr;
     Racing::AutoplayDriver* driver_ = nullptr;
@@ -148,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"WalledInOnTwoLanes", 0, 10, {{Item::Obstacle, 0, 24}, {Item::Obstacle, 1, 25}}, 2, 2},
         Script{"ObstacleInTheNextLap", 1, 295, {{Item::Obstacle, 1, 3}}, 0, 1},
         Script{"ObstacleBehind", 1, 50, {{Item::Obstacle, 1, 49}}, 1, 0},
-        Script{"ObstacleStillFarAway", 1, 10, {{Item::Obstacle, 1, 40}}, 1, 0},
+        Script{"ObstacleStillFarAway", 1, 10, {{Item::Obstacle, 1, 75}}, 1, 0},
         Script{"ObstacleInAnotherLane", 2, 10, {{Item::Obstacle, 1, 20}}, 2, 0},
         Script{"PickUpBehindAnObstacleIsNotWorthIt",
                0,
@@ -156,9 +166,59 @@ INSTANTIATE_TEST_SUITE_P(
                {{Item::Obstacle, 1, 18}, {Item::Bonus, 1, 22}},
                0,
                0},
+        Script{"WaitsForTheLaneInBetweenToClear",
+               2,
+               10,
+               {{Item::Obstacle, 2, 30}, {Item::Obstacle, 1, 12}},
+               2,
+               0},
         Script{
             "NoCrossingInFrontOfAnObstacle", 0, 10, {{Item::Obstacle, 1, 12}, {Item::Bonus, 2, 14}}, 0, 0}),
     [](const testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
+
+// With the race camera: the fixture's camera looks along the lanes from behind, and the obstacle has a
+// unit box to be read by.
+class AutoplaySightTest : public AutoplayTest {
+  protected:
+    void SetUp() override {
+        withCamera_ = true;
+        AutoplayTest::SetUp();
+        game().currCheckpointGlobal = 50;  // the road sampled in front of an object starts on these lanes
+    }
+    static float CameraBehind(int index, float distance) {
+        return testing_support::kCheckpointSpacing * static_cast<float>(index) - distance;
+    }
+};
+
+TEST_F(AutoplaySightTest, AnObstacleIsSeenFromTheFrameItIsReadableAndRememberedThen) {
+    Put(obstacle_, 1, 70);  // too small to read from the camera's place, far behind
+    Frames(30);
+    EXPECT_TRUE(taps().empty()) << "nothing readable, nothing seen";
+    switcher_->clock = 0;
+    PlaceCamera(CameraBehind(70, 15));
+    Frames(1);
+    PlaceCamera(-1000);  // out of sight again, but not out of mind
+    Frames(59);
+    ASSERT_EQ(taps().size(), 1u);
+    EXPECT_NE(game().currLaneIndex, 1);
+    EXPECT_GE(taps()[0].at, 0.25f) << "the reaction runs from the frame it became readable";
+    EXPECT_LE(taps()[0].at, 0.4f + 3.0f / 60);
+}
+
+TEST_F(AutoplaySightTest, AnObstacleTheSpawnerReusesIsANewSight) {
+    GameObject& first = Put(obstacle_, 1, 70);
+    PlaceCamera(CameraBehind(70, 15));
+    Frames(1);
+    // Before the tap: the camera passes it, the spawner gives it back and hands it out again farther on,
+    // where it cannot be read from far behind.
+    PlaceCamera(CameraBehind(71, 0));
+    spawner().UpdateInfo(51);
+    ASSERT_TRUE(spawner().PointsByObjects().empty());
+    PlaceCamera(-1000);
+    ASSERT_EQ(&Put(obstacle_, 1, 80), &first) << "the pool hands out the same object";
+    Frames(60);
+    EXPECT_TRUE(taps().empty());
+}
 
 TEST_F(AutoplayTest, ATakenPickUpIsNoLongerChased) {
     GameObject& bonus = Put(bonus_, 2, 22);
