@@ -1,9 +1,9 @@
 // track_author <source.json> <out.lane>
 //
 // Reads a track source, builds its lane data, checks every invariant and that no stretch round the lap line
-// goes without objects for 5 s or 12 % of the lap, writes the level file. On any
-// failure it prints one line "track_author: <track>: <fault> at index <i>" (one per misfit decoration
-// rule) and exits non-zero, leaving
+// goes without objects for 5 s or 12 % of the lap and that the smooth steps let the car keep 95 % of its
+// speed at normal speed and on the boost, writes the level file. On any failure it prints one line
+// "track_author: <track>: <fault> at index <i>" (one per misfit decoration rule) and exits non-zero, leaving
 // any existing output untouched (the file is written to a temporary name and renamed into place).
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         !misfit.empty())
         return Fail(misfit);
     if (std::string fault = CheckDeadStretch(*built.data, built.stats); !fault.empty()) return Fail(fault);
+    if (std::string fault = CheckSpeedKept(*built.data, built.stats); !fault.empty()) return Fail(fault);
 
     // Write exactly what the game will read, and read it back through the game's own loader.
     const std::vector<unsigned char> bytes = SerializeLevelData(*built.data);
@@ -74,9 +75,11 @@ int main(int argc, char** argv) {
     const BuildStats& s = built.stats;
     std::printf(
         "track_author: %s: %zu raw, %zu smooth, lap %.0f units (%.1f s at 135), raw spacing %.2f, "
-        "min smooth spacing %.2f, %zu road parts, no objects for %.2f s (%.1f %%) round the lap line\n",
+        "min smooth spacing %.2f, %zu road parts, no objects for %.2f s (%.1f %%) round the lap line, "
+        "speed kept %.1f %% (normal) and %.1f %% (boost)\n",
         built.data->name.c_str(), built.data->checkpointsCenter.size(),
         built.data->checkpointsCenterSmooth.size(), s.centreLength, s.lapSeconds, s.rawSpacing,
-        s.minSmoothSpacing, built.data->roadParts.size(), s.deadStretchSeconds, 100 * s.deadStretchFraction);
+        s.minSmoothSpacing, built.data->roadParts.size(), s.deadStretchSeconds, 100 * s.deadStretchFraction,
+        100 * s.normalSpeedKept, 100 * s.boostSpeedKept);
     return 0;
 }

@@ -33,7 +33,7 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     float reactionMin = 0.25f, reactionMax = 0.4f;  // seconds from deciding to tapping
     int lookAhead = 60;  // raw checkpoints ahead that it pays attention to (all that the spawner places)
     // An obstacle this near in the lane in between rules out a move across two lanes.
-    int passMargin = 4;  // raw checkpoints
+    int passMargin = 8;  // raw checkpoints: about a reaction and a slide (0.5 s) at the car's speed
 
     // What it can see of one lane: the distance, in raw checkpoints ahead of the car, of the nearest
     // obstacle and of the nearest pick-up still showing (kNone when there is none within lookAhead).

@@ -541,7 +541,7 @@ std::string CheckLevelInvariants(const LevelData& d) {
     if (!f) return {};
     std::string rule;
     if (f->rule >= 1 && f->rule <= 5) rule = kInvariantWords[f->rule];
-    if (f->rule == kFrameRateRule) rule = "frame-rate rule (smooth spacing >= 4.5 units on every lane)";
+    if (f->rule == kFrameRateRule) rule = "frame-rate rule (smooth spacing >= 4.05 units on every lane)";
     if (f->rule == kInterpStepsRule) rule = "interpSteps in 2..100";
     std::string out =
         (d.name.empty() ? std::string("(unnamed track)") : d.name) + ": " + rule + ": " + f->text;

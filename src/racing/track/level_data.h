@@ -61,8 +61,9 @@ inline constexpr int kMaxInterpSteps = 100;
 inline constexpr int kMinRawCount = 8;
 inline constexpr float kMinLaneWidth = 0.5f;
 inline constexpr float kMaxLaneWidth = 50.0f;
-// A mover covers at most one smooth checkpoint per frame and must reach 2 x 135 units/s at 60 fps.
-inline constexpr float kMinSmoothSpacing = 2.0f * 135.0f / 60.0f;
+// A mover lands on a nearer smooth checkpoint and loses the rest of its step, so a smooth step caps the boost
+// (2 x 135 units/s at 60 fps, 4.5 units a frame) at step x 60: no step may hold it under 90 % of its speed.
+inline constexpr float kMinSmoothSpacing = 0.9f * 2.0f * 135.0f / 60.0f;
 inline constexpr float kMinRawSpacing = 0.01f;      // closer consecutive raw points count as duplicates
 inline constexpr float kMaxSpacingOverMean = 3.0f;  // a longer step than this breaks the closed loop
 inline constexpr float kNormalLengthTolerance = 1e-3f;

@@ -193,16 +193,16 @@ TEST(LaneBuilderTest, BankingTiltsTheNormalTowardTheDriversRight) {
 }
 
 TEST(LaneBuilderTest, AutomaticSpacingWidensForATightBend) {
-    // A stadium with hairpins of radius 26: with the default raw spacing of 22 the inner lane (radius 21.5)
-    // would step about 4.5, so the builder widens the spacing until the frame-rate rule holds.
+    // A stadium with hairpins of radius 15: with the default raw spacing of 22 the inner lane (radius 10.5)
+    // would step about 3.9, so the builder widens the spacing until the frame-rate rule holds.
     const std::string text = R"({"name": "stadium", "laneWidth": 4.5, "roadChangeOffsetId": 1,
-        "controlPoints": [[-300, 26], [-150, 26], [0, 26], [150, 26], [300, 26], [318.4, 18.4], [326, 0],
-                          [318.4, -18.4], [300, -26], [150, -26], [0, -26], [-150, -26], [-300, -26],
-                          [-318.4, -18.4], [-326, 0], [-318.4, 18.4]],
+        "controlPoints": [[-300, 15], [-150, 15], [0, 15], [150, 15], [300, 15], [310.6, 10.6], [315, 0],
+                          [310.6, -10.6], [300, -15], [150, -15], [0, -15], [-150, -15], [-300, -15],
+                          [-310.6, -10.6], [-315, 0], [-310.6, 10.6]],
         "roadParts": [{"name": "a", "start": 0}, {"name": "b", "start": 0.5}]})";
     const BuildResult r = BuildText(text);
     ASSERT_TRUE(r.data) << r.error;
-    EXPECT_GE(r.stats.minSmoothSpacing, 4.5f);
+    EXPECT_GE(r.stats.minSmoothSpacing, level_limits::kMinSmoothSpacing);
     EXPECT_GT(r.stats.rawSpacing, 22.5f);
 }
 
@@ -211,6 +211,32 @@ TEST(LaneBuilderTest, AnExplicitTooSmallSpacingFailsTheFrameRateRule) {
     EXPECT_FALSE(r.data);
     EXPECT_EQ(r.error.rfind("ring: frame-rate rule", 0), 0u) << r.error;
     EXPECT_NE(r.error.find("at index"), std::string::npos) << r.error;
+}
+
+TEST(LaneBuilderTest, SpeedKeptCountsTheFramesEachSmoothStepTakes) {
+    struct Case {
+        float step, normal, boost;
+    };
+    // A step takes ceil(step / d) frames of d units; the rest of the last frame is lost.
+    const Case cases[] = {
+        {4.4f, 4.4f / 4.5f, 4.4f / 4.5f},  // two normal frames, one boost frame
+        {6.0f, 6.0f / 6.75f, 6.0f / 9.0f},
+        {4.6f, 4.6f / 6.75f, 4.6f / 9.0f},  // just over: a third normal frame, a second boost frame
+        {8.8f, 8.8f / 9.0f, 8.8f / 9.0f},
+        {2.0f, 2.0f / 2.25f, 2.0f / 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        // A closed regular polygon of 60 sides of the step.
+        constexpr int kSides = 60;
+        const double pi = 3.14159265358979, radius = c.step / (2 * std::sin(pi / kSides));
+        Lane lane(kSides);
+        for (int i = 0; i < kSides; ++i)
+            lane[i].position = Vec3(static_cast<float>(radius * std::cos(2 * pi * i / kSides)), 0,
+                                    static_cast<float>(radius * std::sin(2 * pi * i / kSides)));
+        EXPECT_NEAR(SpeedKept(lane, kNormalFrameStep), c.normal, 1e-3f);
+        EXPECT_NEAR(SpeedKept(lane, kBoostFrameStep), c.boost, 1e-3f);
+    }
 }
 
 TEST(LaneBuilderTest, ALongSwitchLeadIsRefused) {
@@ -274,10 +300,10 @@ TEST(ShippedTracksTest, EachBuildsAndMeetsTheRaceRules) {
         ASSERT_GE(d.roadParts.size(), 4u);
         for (const auto& p : d.roadParts)
             EXPECT_FALSE(p.name.empty());
-        // Every smooth step of every lane allows 2 x 135 units/s at 60 fps.
+        // No smooth step of any lane holds the boost under 90 % of 2 x 135 units/s at 60 fps.
         for (const Lane* l :
              {&d.checkpointsLeftSmooth, &d.checkpointsCenterSmooth, &d.checkpointsRightSmooth})
-            EXPECT_GE(MinSpacing(*l), 4.5f);
+            EXPECT_GE(MinSpacing(*l), level_limits::kMinSmoothSpacing);
         // Lane 0 lies on the driver's right all round the lap.
         const size_t n = d.checkpointsCenter.size();
         for (size_t i = 0; i < n; i += n / 9)
@@ -299,6 +325,8 @@ TEST(ShippedTracksTest, EachBuildsAndMeetsTheRaceRules) {
         EXPECT_LE(d.laneWidth, 8.0f);
         // Objects stand round the lap line within 5 s of each other and 12 % of the lap.
         EXPECT_EQ(CheckDeadStretch(d, s.built.stats), "");
+        // The smooth steps let the car keep its speed, at normal speed and on the boost.
+        EXPECT_EQ(CheckSpeedKept(d, s.built.stats), "");
         // A look block for the game.
         EXPECT_FALSE(s.source.look.displayName.empty());
     }
@@ -387,6 +415,21 @@ TEST(TrackAuthorToolTest, FailsWithOneLineAndWritesNothing) {
     EXPECT_EQ(dead.rfind("track_author: ring: dead stretch", 0), 0u) << dead;
     EXPECT_NE(dead.find(" s at 135 (under 5 s)"), std::string::npos) << dead;
     EXPECT_NE(dead.find(" % of the lap (under 12 %)"), std::string::npos) << dead;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // A track whose stretch round the lap line is short enough but whose smooth steps of about 4.65 take
+    // three frames at normal speed and two on the boost: the car would keep 69 % and 52 % of its speed.
+    {
+        std::ofstream f(src);
+        f << CircleSource(900, R"(, "interpSteps": 2, "rawSpacing": 9.3)");
+    }
+    const std::string slow = RunCommand(tool + " " + src.string() + " " + out.string(), status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(slow.rfind("track_author: ring: speed lost to the smooth steps", 0), 0u) << slow;
+    EXPECT_NE(slow.find(" % of 135 units/s (2.25 a frame) and "), std::string::npos) << slow;
+    EXPECT_NE(slow.find(" % of 270 on the boost (4.5 a frame), at least 95 % needed"), std::string::npos)
+        << slow;
+    EXPECT_EQ(std::count(slow.begin(), slow.end(), '\n'), 1) << slow;
     EXPECT_FALSE(std::filesystem::exists(out));
 
     const std::string good = RunCommand(tool + " " + TrackPath("0_coast") + " " + out.string(), status);

@@ -282,8 +282,8 @@ TEST(LevelDataTest, NeighbourLanesOutOfStepBreakInvariantFour) {
 }
 
 TEST(LevelDataTest, SmoothSpacingBelowTheFrameRateRuleIsRefused) {
-    // 70 raw points on radius 200: the centre's smooth step is 4.49, below 4.5.
-    const std::string fault = CheckLevelInvariants(Circle({.n = 70}));
+    // 80 raw points on radius 200: the centre's smooth step is 3.93, below 4.05.
+    const std::string fault = CheckLevelInvariants(Circle({.n = 80}));
     EXPECT_NE(fault.find("frame-rate rule"), std::string::npos) << fault;
     EXPECT_NE(fault.find("Smooth at index"), std::string::npos) << fault;
 }

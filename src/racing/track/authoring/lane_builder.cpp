@@ -183,6 +183,12 @@ BuildResult BuildLevel(const TrackSource& s, const BuildLimits& limits) {
     r.stats.lapSeconds = static_cast<float>(length / 135.0);
     r.stats.deadStretchSeconds = kDeadStretchSteps * r.stats.rawSpacing / 135.0f;
     r.stats.deadStretchFraction = static_cast<float>(kDeadStretchSteps) / static_cast<float>(n);
+    r.stats.normalSpeedKept = r.stats.boostSpeedKept = 1;
+    for (const Lane* lane :
+         {&d.checkpointsLeftSmooth, &d.checkpointsCenterSmooth, &d.checkpointsRightSmooth}) {
+        r.stats.normalSpeedKept = std::min(r.stats.normalSpeedKept, SpeedKept(*lane, kNormalFrameStep));
+        r.stats.boostSpeedKept = std::min(r.stats.boostSpeedKept, SpeedKept(*lane, kBoostFrameStep));
+    }
 
     if (std::string fault = CheckLevelInvariants(d); !fault.empty()) {
         r.data.reset();
@@ -203,6 +209,31 @@ std::string CheckDeadStretch(const LevelData& data, const BuildStats& stats) {
       << kMaxDeadStretchSeconds << " s) and " << 100 * stats.deadStretchFraction << " % of the lap (under "
       << 100 * kMaxDeadStretchFraction << " %), raw spacing " << stats.rawSpacing << " and " << n
       << " raw checkpoints, at index " << (n > 41 ? n - 41 : 0);
+    return t.str();
+}
+
+float SpeedKept(const Lane& smooth, float frameStep) {
+    if (smooth.empty() || !(frameStep > 0)) return 0;
+    double total = 0;
+    for (size_t i = 0; i < smooth.size(); ++i) {
+        const double s = glm::distance(smooth[i].position, smooth[(i + 1) % smooth.size()].position);
+        const double frames = std::max(1.0, std::ceil(s / frameStep));
+        total += s / (frames * frameStep);
+    }
+    return static_cast<float>(total / static_cast<double>(smooth.size()));
+}
+
+std::string CheckSpeedKept(const LevelData& data, const BuildStats& stats) {
+    if (stats.normalSpeedKept >= kMinSpeedKept && stats.boostSpeedKept >= kMinSpeedKept) return {};
+    std::ostringstream t;
+    t.precision(3);
+    t << data.name << ": speed lost to the smooth steps: the car keeps " << 100 * stats.normalSpeedKept
+      << " % of 135 units/s (" << kNormalFrameStep << " a frame) and " << 100 * stats.boostSpeedKept
+      << " % of 270 on the boost (" << kBoostFrameStep << " a frame), at least " << 100 * kMinSpeedKept
+      << " % needed; smooth steps of " << stats.minSmoothSpacing << " and up, raw spacing "
+      << stats.rawSpacing << " over " << data.interpSteps
+      << " interpolation steps; keep the smooth steps a little under a multiple of " << kBoostFrameStep
+      << ", at index 0";
     return t.str();
 }
 

@@ -43,6 +43,14 @@ inline constexpr int kDeadStretchSteps = 100 - 59 + 30;
 inline constexpr float kMaxDeadStretchSeconds = 5;       // at 135 units a second
 inline constexpr float kMaxDeadStretchFraction = 0.12f;  // of the lap
 
+// A mover lands on its next smooth checkpoint when that is nearer than its step and wastes the rest of the
+// step, so a smooth step s takes ceil(s / d) frames of d units: 2.25 at 135 units a second and 60 fps, 4.5 on
+// the boost. The car keeps s / (ceil(s / d) x d) of its speed on that step; over the lap, on its worst lane,
+// it must keep at least this much at both speeds.
+inline constexpr float kNormalFrameStep = 135.0f / 60.0f;
+inline constexpr float kBoostFrameStep = 2 * kNormalFrameStep;
+inline constexpr float kMinSpeedKept = 0.95f;
+
 struct BuildStats {
     float centreLength = 0;         // world units, along the raw centre lane
     float rawSpacing = 0;           // mean raw centre spacing
@@ -50,6 +58,8 @@ struct BuildStats {
     float lapSeconds = 0;           // centre length / 135
     float deadStretchSeconds = 0;   // kDeadStretchSteps x rawSpacing / 135
     float deadStretchFraction = 0;  // of the lap
+    float normalSpeedKept = 0;      // share of 135 units/s the smooth steps let the car keep, worst lane
+    float boostSpeedKept = 0;       // the same on the boost, at 270 units/s
 };
 
 struct BuildResult {
@@ -65,6 +75,14 @@ BuildResult BuildLevel(const TrackSource& source, const BuildLimits& limits = {}
 // kMaxDeadStretchFraction of the lap; else one line with both figures. The authoring tool refuses such a
 // track; small test tracks need not meet it.
 std::string CheckDeadStretch(const LevelData& data, const BuildStats& stats);
+
+// "" when the smooth steps let the car keep at least kMinSpeedKept of its speed over the lap at normal speed
+// and on the boost; else one line with both figures. The authoring tool refuses such a track.
+std::string CheckSpeedKept(const LevelData& data, const BuildStats& stats);
+
+// The share of its speed a mover stepping `frameStep` units a frame keeps over the lane's smooth steps: the
+// mean of s / (ceil(s / frameStep) x frameStep).
+float SpeedKept(const Lane& smooth, float frameStep);
 
 // The road description of built lane data: three lanes of raw points, laneWidth, and the mean raw centre
 // spacing as interval.
