@@ -23,8 +23,11 @@ bool MachineHasNetwork();
 // Opens an http, https or mailto address with the desktop's opener (started without a shell, the address
 // as its one argument); any other address is logged and ignored. False when it was not handed on.
 bool OpenURL(std::string_view url);
-// Replaces the opener (tests, other platforms); nullptr goes back to the desktop's.
+// Replaces the opener (tests); nullptr goes back to the platform's.
 void SetUrlOpener(bool (*opener)(const std::string& url));
+// The platform's opener, for an address already checked: the desktop's starts xdg-open, the browser's
+// opens a new tab. Each build links one.
+bool PlatformOpenURL(const std::string& url);
 
 // Raised by the backend when the window gains (true) or loses (false) the input focus.
 inline Event<bool> focusChanged{"Application.focusChanged"};

@@ -1,14 +1,8 @@
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
-
-extern char** environ;
 
 namespace engine::Application {
 namespace {
@@ -23,20 +17,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
-// xdg-open with the address as its one argument, no shell in between; a thread of its own reaps it.
-bool DesktopOpen(const std::string& url) {
-    char opener[] = "xdg-open";
-    std::string address = url;
-    char* argv[] = {opener, address.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        log::Warning("Application", "cannot start xdg-open to open " + url);
-        return false;
-    }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
-}
-
 }  // namespace
 
 bool OpenURL(std::string_view url) {
@@ -47,7 +27,7 @@ bool OpenURL(std::string_view url) {
         return false;
     }
     log::Info("Application", "opening " + std::string(url));
-    return (urlOpener ? urlOpener : &DesktopOpen)(std::string(url));
+    return (urlOpener ? urlOpener : &PlatformOpenURL)(std::string(url));
 }
 
 void SetUrlOpener(bool (*opener)(const std::string& url)) {
