@@ -1,5 +1,7 @@
 #include "content/ads/house_ads.h"
 
+#include "engine/resources/text_resource.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -58,11 +60,12 @@ bool ReadCard(const json& j, size_t number, HouseAdCard& card, std::string* erro
 }  // namespace
 
 std::optional<std::vector<HouseAdCard>> ParseHouseAdCards(std::string_view text, std::string* error) {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        Fail(error, "is not valid JSON");
+    engine::resources::JsonResult parsed = engine::resources::ParseJson(text);
+    if (!parsed.value) {
+        Fail(error, parsed.error.rfind("JSON", 0) == 0 ? "is not valid JSON" : "has " + parsed.error);
         return std::nullopt;
     }
+    const json& doc = *parsed.value;
     const auto cards = doc.is_object() ? doc.find("cards") : doc.end();
     if (!doc.is_object() || cards == doc.end() || !cards->is_array()) {
         Fail(error, "needs an object with a \"cards\" list");
@@ -82,15 +85,14 @@ namespace {
 
 // The cards of `file`, or the fault as a line that names the file.
 std::optional<std::vector<HouseAdCard>> ReadCards(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        error = "house ads file '" + file.string() + "' cannot be read";
+    // A regular file within the size cap only: a folder, a pipe or a device is refused before it is opened.
+    const engine::resources::TextResult text = engine::resources::ReadTextFile(file);
+    if (!text.text) {
+        error = "house ads file '" + file.string() + "' cannot be read: " + text.error;
         return std::nullopt;
     }
     std::string why;
-    auto cards = ParseHouseAdCards(text.str(), &why);
+    auto cards = ParseHouseAdCards(*text.text, &why);
     if (!cards) error = "house ads file '" + file.string() + "' " + why;
     return cards;
 }

@@ -56,6 +56,7 @@ TEST(HouseAdsCards, ReadsDefaultsAndRefusesDamage) {
     for (const Case& c : {
              Case{"{\"cards\": [", "is not valid JSON"},
              Case{"[]", "needs an object with a \"cards\" list"},
+             Case{R"({"cards": [[[[[[[[[[1]]]]]]]]]]})", "has arrays and objects nested more than 8 deep"},
              Case{R"({"cards": []})", "holds no cards"},
              Case{R"({"cards": [{"kind": "car", "name": "Coupe"}, {"kind": "boat", "name": "Skiff"}]})",
                   "card 2 needs \"kind\": \"car\" or \"track\""},
