@@ -56,12 +56,28 @@ struct Options {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] "
-        "[--fps F]\n"
-        "              [--screenshot FILE] [--frames N] [--width W] [--height H]\n"
-        "              [--taps \"t1:R,t2:L,...\"]   (race seconds, right or left half)\n"
-        "              [--script \"press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN,...\"]\n"
-        "              [--ads off|house|\"interstitial=loaded,closed;rewarded=loaded,reward,closed\"]\n");
+        "usage: racing [options]\n"
+        "  (no options)            the main menu in a window; the headless race without a display\n"
+        "  --headless              no window: one race (or the --script), then a JSON line\n"
+        "  --track N               race track N at once (0..%d; headless: 0 unless given)\n"
+        "  --car N                 race car N at once (0..%d; headless: 0 unless given)\n"
+        "  --autoplay              the autoplay driver races\n"
+        "  --taps \"t1:R,t2:L\"      taps at race seconds on the right or left half\n"
+        "  --seed S                the random seed (default 1)\n"
+        "  --fps F                 headless frames a second, 1..1000 (default 60)\n"
+        "  --frames N              stop after N frames; fixed 1/60 s steps in the window (default: no "
+        "limit)\n"
+        "  --screenshot FILE       save the last frame as a PNG (window)\n"
+        "  --width W, --height H   window size, 16..16384 (default 1280 x 720)\n"
+        "  --data-dir DIR          the player's data folder (default $XDG_DATA_HOME/racing or\n"
+        "                          ~/.local/share/racing; a headless run uses a fresh folder of its own)\n"
+        "  --script STEPS          press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN[:S],...\n"
+        "  --ads off|house|SCRIPT  the ads (default: house in the window unless AdsOff is stored,\n"
+        "                          off headless); SCRIPT e.g. "
+        "\"interstitial=loaded,closed;rewarded=loaded,reward,closed\"\n"
+        "  --camera VIEW           follow|chase|lane|bonnet|pivot, the race view (default follow)\n"
+        "  --help                  this text\n",
+        content::kTrackCount - 1, content::kCarCount - 1);
 }
 
 template <class T>
