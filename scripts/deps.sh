@@ -10,10 +10,17 @@ for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq || true
-  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+  log=$(mktemp)
+  # The package tool's own output goes to a log, shown only when the install fails.
+  "${sudo_cmd[@]}" apt-get update -qq > "$log" 2>&1 || true
+  if ! "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >> "$log" 2>&1; then
+    cat "$log" >&2
+    echo "deps.sh: installing the packages failed (above)" >&2
+    exit 1
+  fi
+  rm -f "$log"
 fi
