@@ -7,8 +7,8 @@
 //
 // The page's state lines ("state screen=Race lane=2 attentive=1 ...") say what the game shows. Exits 0 when
 // every case passed, 77 when the browser cannot start here (with the reason), 1 on a failure.
-import { spawn } from 'node:child_process';
 import { chromium } from 'playwright-core';
+import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -16,62 +16,6 @@ const cases = [
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3 },
   { name: 'desktop, mouse', viewport: { width: 1280, height: 720 }, touch: false, scale: 1 },
 ];
-
-function startServer() {
-  const server = spawn('python3', [new URL('../../scripts/serve_web.py', import.meta.url).pathname, folder, '0']);
-  return new Promise((resolve, reject) => {
-    server.stdout.once('data', d => resolve({ server, url: d.toString().trim() }));
-    server.once('exit', code => reject(new Error(`the server ended with ${code}`)));
-  });
-}
-
-class StateLines {
-  constructor(page) {
-    this.lines = [];
-    this.waiters = [];
-    page.on('console', m => {
-      const text = m.text();
-      if (!text.startsWith('state ')) return;
-      this.lines.push(text);
-      this.waiters = this.waiters.filter(w => !(w.test(text) && (w.resolve(text), true)));
-    });
-  }
-  last() { return this.lines[this.lines.length - 1] ?? ''; }
-  // Resolves with the first state line (from now, or the current one) that matches.
-  wait(pattern, what, ms = 20000) {
-    const test = line => pattern.test(line);
-    if (test(this.last())) return Promise.resolve(this.last());
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no ${what} within ${ms} ms; last state: ${this.last()}`)), ms);
-      this.waiters.push({ test, resolve: line => { clearTimeout(timer); resolve(line); } });
-    });
-  }
-}
-
-async function tapAt(page, c, x, y) {
-  if (c.touch) await page.touchscreen.tap(x, y);
-  else await page.mouse.click(x, y);
-}
-
-// Taps the shown button of that name where the game says it is; false when it does not show.
-async function tapButton(page, c, name) {
-  const centre = await page.evaluate(n => Module.ccall('racing_button_centre', 'string', ['string'], [n]), name);
-  if (!centre) return false;
-  const [x, y] = centre.split(' ').map(Number);
-  const box = await page.locator('#canvas').boundingBox();
-  await tapAt(page, c, box.x + x, box.y + y);
-  return true;
-}
-
-async function mustTap(page, c, name) {
-  for (let i = 0; i < 50; ++i) {
-    if (await tapButton(page, c, name)) return;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`no button ${name} shows; last state: ${page.states.last()}`);
-}
-
-const stored = page => page.evaluate(() => JSON.parse(localStorage.getItem('racing.settings') ?? '{}'));
 
 async function play(browser, url, c) {
   const context = await browser.newContext({ viewport: c.viewport, hasTouch: c.touch, isMobile: c.touch,
@@ -169,7 +113,7 @@ try {
   console.log(`SKIP: the browser cannot start here (${e.message.split('\n')[0]})`);
   process.exit(77);
 }
-const { server, url } = await startServer();
+const { server, url } = await startServer(folder);
 let failed = 0;
 for (const c of cases) {
   try {

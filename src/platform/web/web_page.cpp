@@ -2,14 +2,18 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <array>
+#include <vector>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/input/input.h"
@@ -35,6 +39,9 @@ struct Page {
     bool focused = true, visible = true, attentive = true;
     long frames = 0;
     std::string lastState;
+    // The work of the last frames (the world's update and its draw calls), ms, for the page's benchmark.
+    std::array<float, 600> work{};
+    long workCount = 0;
     int touchId = -1;  // the finger that acts as the pointer
 };
 Page page;
@@ -176,6 +183,8 @@ void Frame() {
     engine::Input::BeginFrame();
     // A long stall (a hidden tab wakes up) counts as one ordinary frame, not as seconds of racing.
     page.world->Frame(std::clamp(step, 0.0f, 0.1f));
+    page.work[static_cast<size_t>(page.workCount++ % static_cast<long>(page.work.size()))] =
+        static_cast<float>(emscripten_get_now() - now);
     ++page.frames;
     LogState();
 }
@@ -246,5 +255,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_button_centre(const char* nam
         out = std::to_string(x) + " " + std::to_string(y);
         break;
     }
+    return out.c_str();
+}
+
+// The work of the last frames (up to 600) as "count p50 p95 p99 max" in ms, and then forgets them, so a
+// benchmark can measure a stretch of racing on its own.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_frame_work() {
+    using platform::web::page;
+    static std::string out;
+    const size_t n = static_cast<size_t>(std::min<long>(page.workCount, static_cast<long>(page.work.size())));
+    std::vector<float> ms(page.work.begin(), page.work.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return n ? ms[std::min(n - 1, static_cast<size_t>(q * static_cast<double>(n)))] : 0.0f;
+    };
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu %.3f %.3f %.3f %.3f", n, at(0.5), at(0.95), at(0.99),
+                  n ? ms.back() : 0.0f);
+    out = text;
+    page.workCount = 0;
     return out.c_str();
 }
