@@ -39,6 +39,7 @@ struct Page {
     bool focused = true, visible = true, attentive = true;
     long frames = 0;
     std::string lastState;
+    engine::Ref<Racing::Game> game;
     // The work of the last frames (the world's update and its draw calls), ms, for the page's benchmark.
     std::array<float, 600> work{};
     long workCount = 0;
@@ -166,7 +167,9 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 // readers (a player's console, the browser test).
 void LogState() {
     const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
-    const Racing::Game* game = page.world->FindObjectOfType<Racing::Game>();
+    // The race controller is found once a game scene is there, not searched for every frame.
+    if (!page.game) page.game = page.world->FindObjectOfType<Racing::Game>();
+    const Racing::Game* game = page.game.get();
     std::string state = std::string("state screen=") + (ui ? ui->ScreenName() : "Loading");
     if (game) state += " lane=" + std::to_string(game->currLaneIndex);
     state += page.attentive ? " attentive=1" : " attentive=0";
