@@ -13,12 +13,14 @@
 // cross(up, forward) with the standard cross product (up (0,1,0), forward (0,0,1) -> (1,0,0)).
 // Lane 0, checkpointsLeft, is placed on the DRIVER'S RIGHT and lane 2, checkpointsRight, on the driver's
 // LEFT. This is deliberate: a tap on the right half of the screen moves the car to the next LOWER lane
-// index (Parts 1.3, 5.1), and with this placement that moves the car to the right on screen.
+// index (the touch controller's and the lane change's rule), and with this placement that moves the car to
+// the right on screen.
 // CheckLevelInvariants (invariant 1) refuses data with the lanes the other way round.
 //
 // Raw spacing: by default interpSteps x 5.5 units, widened automatically until every smooth step on every
-// lane (the inner lane of the tightest bend included) is at least 4.5 units, the frame-rate rule. A
-// source's explicit rawSpacing is used as given and the checker judges it.
+// lane (the inner lane of the tightest bend included) is at least level_limits::kMinSmoothSpacing, the
+// frame-rate rule. A source's explicit rawSpacing is used as given and the checker judges it (that rule, and
+// the car's speed kept over the lap, see CheckSpeedKept).
 #include <optional>
 #include <string>
 
