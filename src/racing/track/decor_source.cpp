@@ -4,41 +4,17 @@
 #include <sstream>
 
 #include "engine/resources/text_resource.h"
+#include "racing/track/json_fields.h"
 
 namespace Racing {
 namespace {
 
 using nlohmann::json;
 
-struct Fault {
-    std::string text;
-};
-[[noreturn]] void Fail(const std::string& text) {
-    throw Fault{text};
-}
-
-std::string At(const std::string& what, size_t i) {
-    return what + " at index " + std::to_string(i);
-}
-
-float Number(const json& v, const std::string& what, double lo, double hi) {
-    if (!v.is_number()) Fail(what + " is not a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        std::ostringstream s;
-        s << what << " is " << d << ", outside " << lo << ".." << hi;
-        Fail(s.str());
-    }
-    return static_cast<float>(d);
-}
-
-int Integer(const json& v, const std::string& what, int lo, int hi) {
-    if (!v.is_number_integer()) Fail(what + " is not an integer");
-    const double d = v.get<double>();
-    if (d < lo || d > hi)
-        Fail(what + " is " + v.dump() + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    return static_cast<int>(v.get<int64_t>());
-}
+using JsonFields::At;
+using JsonFields::Fail;
+using JsonFields::Integer;
+using JsonFields::Number;
 
 bool Bool(const json& v, const std::string& what) {
     if (!v.is_boolean()) Fail(what + " is not true or false");
@@ -46,12 +22,7 @@ bool Bool(const json& v, const std::string& what) {
 }
 
 std::string Name(const json& v, const std::string& what) {
-    if (!v.is_string()) Fail(what + " is not a string");
-    const std::string s = v.get<std::string>();
-    if (s.empty() || s.size() > 64) Fail(what + " must have 1..64 characters");
-    for (char ch : s)
-        if (static_cast<unsigned char>(ch) < 0x20) Fail(what + " holds a control character");
-    return s;
+    return JsonFields::Text(v, what, 64);
 }
 
 engine::Vec3 Vector(const json& v, const std::string& what, double lo, double hi) {
@@ -193,7 +164,7 @@ DecorSourceResult ParseDecorSource(std::string_view text, std::string_view sourc
                 source.rules.push_back(ReadRule(rules[i], At("decorations.rules", i), source.templates));
         }
         result.source = std::move(source);
-    } catch (const Fault& f) {
+    } catch (const JsonFields::FieldFault& f) {
         result.error = std::string(sourceName) + ": " + f.text;
     } catch (const std::exception& e) {
         result.error = std::string(sourceName) + ": unreadable decorations: " + e.what();
