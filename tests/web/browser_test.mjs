@@ -1,31 +1,72 @@
 // The browser build played in Debian's Chromium (headless, SwiftShader's WebGL2): at a phone's landscape
 // screen with touch and at a desktop's with the mouse, a player's taps through the main menu, the garage,
 // the track choice and the start; a lane change on a tap of the right half; the pause when the page is
-// hidden; the stored car choice after a reload; a picture of the race that is not blank.
+// hidden; the stored car choice after a reload. On the desktop the race goes on to its end, and the best
+// result it stored is there after a reload; the phone's page starts on a stored record with a damaged
+// value, which is kept aside while the other values stay. A picture of each race must not be blank.
 //
 //   node tests/web/browser_test.mjs build/web
 //
-// The page's state lines ("state screen=Race lane=2 attentive=1 ...") say what the game shows. Exits 0 when
-// every case passed, 77 when the browser cannot start here (with the reason), 1 on a failure.
+// The page's state lines ("state screen=Race lane=2 attentive=1 car=1 best=12.5") say what the game shows
+// and what its store holds. Exits 0 when every case passed, 77 when the browser cannot start here (with the
+// reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
-  { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3 },
-  { name: 'desktop, mouse', viewport: { width: 1280, height: 720 }, touch: false, scale: 1 },
+  { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
+    damaged: true },
+  { name: 'desktop, mouse', viewport: { width: 1280, height: 720 }, touch: false, scale: 1, toResult: true },
 ];
+const storeItem = 'racing.settings';
+// A record from an earlier visit whose best result has been spoilt; the car choice in it is sound.
+const damagedRecord = '{"CurrentCarIndex":[1,1],"BestResult":[2,"fast"]}';
+
+const item = (page, name) => page.evaluate(n => localStorage.getItem(n), name);
+const field = (line, name) => line.match(new RegExp(` ${name}=(\\S+)`))?.[1];
+
+async function setHidden(page, hidden) {
+  await page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
 
 async function play(browser, url, c) {
   const context = await browser.newContext({ viewport: c.viewport, hasTouch: c.touch, isMobile: c.touch,
                                              deviceScaleFactor: c.scale });
+  if (c.damaged) {
+    // Planted before the game's first start only; the reload later finds what the game wrote.
+    await context.addInitScript(([name, text]) => {
+      if (sessionStorage.getItem('planted')) return;
+      localStorage.setItem(name, text);
+      sessionStorage.setItem('planted', '1');
+    }, [storeItem, damagedRecord]);
+  }
   const page = await context.newPage();
   page.states = new StateLines(page);
-  const errors = [];
+  const errors = [], warnings = [];
   page.on('pageerror', e => errors.push(e.message));
+  page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
   await page.goto(url);
-  await page.states.wait(/screen=MainMenu/, 'main menu');
+  const menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+
+  if (c.damaged) {
+    // One clear warning; the damaged record kept as it was; the sound value kept and written back alone.
+    const warning = warnings.find(w => w.includes('"BestResult" is not a number'));
+    if (!warning || !warning.includes(`"${storeItem}.damaged-1"`))
+      throw new Error(`no warning names the damaged value and its copy: ${warnings.join(' | ')}`);
+    if ((await item(page, `${storeItem}.damaged-1`)) !== damagedRecord)
+      throw new Error('the damaged record was not kept aside as it was');
+    const now = await stored(page);
+    if (JSON.stringify(now) !== '{"CurrentCarIndex":[1,1]}')
+      throw new Error(`the record holds ${JSON.stringify(now)} after the damaged value was dropped`);
+    if (field(menu, 'car') !== '1' || field(menu, 'best') !== '0')
+      throw new Error(`the game did not start on the sound values: ${menu}`);
+  }
 
   // The canvas fills the page at the device's pixel ratio, within the game's shapes.
   const size = await page.evaluate(() => {
@@ -89,18 +130,36 @@ async function play(browser, url, c) {
   if (pixels < 20) throw new Error(`the race picture is nearly blank (${pixels} colours)`);
 
   // Hidden: the race pauses.
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  await setHidden(page, true);
   await page.states.wait(/screen=Paused.*attentive=0/, 'pause when hidden', 5000);
 
+  let best;
+  if (c.toResult) {
+    // Back in view and resumed, the car keeps to its lane until the race is lost (or won), which stores the
+    // race's time as the best result.
+    await setHidden(page, false);
+    await mustTap(page, c, 'ResumeButton');
+    const end = await page.states.wait(/screen=(Win|Lose) .* best=(?!0 )/, 'the race\'s end', 100000);
+    best = field(end, 'best');
+    if (!(Number(best) > 0)) throw new Error(`no best result after the race: ${end}`);
+    const record = (await stored(page)).BestResult;
+    if (record?.[0] !== 2 || Math.fround(record[1]) !== Math.fround(Number(best)))
+      throw new Error(`the page storage holds ${JSON.stringify(record)} as the best result, not ${best}`);
+    await page.screenshot({ path: `${folder}/result-desktop.png` });
+  }
+
+  // Reloaded at once after the last write: the game reads back what it stored.
   await page.reload();
   page.states.lines = [];
-  await page.states.wait(/screen=MainMenu/, 'main menu after the reload');
+  const after = await page.states.wait(/screen=MainMenu.* car=/, 'main menu after the reload');
   const again = await stored(page);
   if (again.CurrentCarIndex?.[1] !== car[1]) throw new Error(`the car choice ${car} is ${again.CurrentCarIndex} after the reload`);
+  if (best !== undefined && field(after, 'best') !== best)
+    throw new Error(`the best result ${best} is ${field(after, 'best')} after the reload`);
+  // The garage opens on the car of the last race start.
+  await mustTap(page, c, 'GarageButton');
+  const garage = await page.states.wait(/screen=Garage/, 'garage after the reload');
+  if (field(garage, 'car') !== String(car[1])) throw new Error(`the garage shows car ${field(garage, 'car')}, not ${car[1]}`);
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   await context.close();
 }

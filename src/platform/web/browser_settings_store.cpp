@@ -1,7 +1,13 @@
 // The settings store of the browser build: engine::SettingsStore as declared in its header, its values kept
-// in the page's local storage (one item, named by the store's "file", holding every key as JSON) instead of
-// a SQLite file. Local storage writes synchronously, so a value whose Set returned is there for the next page
-// load at once, as the desktop's write-through promises. Reads come from memory as on the desktop.
+// in the page's local storage (one item, named by the store's "file", holding every key as one settings
+// record, see settings_record.h) instead of a SQLite file. Local storage writes synchronously, so a value
+// whose Set returned is there for the next page load at once, as the desktop's write-through promises. Reads
+// come from memory as on the desktop.
+//
+// A stored record that cannot be read whole is copied to a free item "<name>.damaged-N" (never over an
+// earlier copy), the values that could be read are kept and written back at once, and one warning says
+// what was wrong. If the copy cannot be made (the storage is full), the damaged item is left exactly as it
+// was and the store keeps its changes in memory for this visit.
 //
 // The SQLite members stay unused: the connection holds a marker while the storage works (IsPersistent reads
 // it), and writes go through Run with no statement.
@@ -12,9 +18,9 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/log/log.h"
+#include "engine/resources/text_resource.h"
+#include "engine/settings/settings_record.h"
 #include "engine/settings/settings_store.h"
 
 namespace engine {
@@ -25,7 +31,24 @@ namespace {
 constexpr std::string_view kTag = "settings";
 char persistentMarker;  // what the unused connection points at while the storage works
 
-// The stored JSON text, or "" when there is none; nothing at all when the page has no local storage.
+constexpr int kNoStorage = -2;
+
+// The item's length in UTF-8 bytes, -1 when there is none, kNoStorage when the page has no local
+// storage. Measured without copying the text, so an oversized item is refused before it reaches memory.
+int ItemBytes(const std::string& name) {
+    return EM_ASM_INT(
+        {
+            try {
+                const value = window.localStorage.getItem(UTF8ToString($0));
+                return value == null ? -1 : lengthBytesUTF8(value);
+            } catch (e) {
+                return -2;
+            }
+        },
+        name.c_str());
+}
+
+// The item's text ("" when it has gone since it was measured); nothing when the storage fails.
 std::optional<std::string> ReadItem(const std::string& name) {
     char* text = reinterpret_cast<char*>(EM_ASM_INT(
         {
@@ -56,6 +79,28 @@ bool WriteItem(const std::string& name, const std::string& value) {
                name.c_str(), value.c_str()) != 0;
 }
 
+// Copies the item to the first free "<name>.damaged-N" inside the page's storage (the text never passes
+// through the program's memory) and returns that name, or "" when no copy could be made.
+std::string KeepAside(const std::string& name) {
+    const int n = EM_ASM_INT(
+        {
+            try {
+                const name = UTF8ToString($0);
+                const value = window.localStorage.getItem(name);
+                if (value == null) return 0;
+                for (let n = 1; n <= 1000; ++n) {
+                    if (window.localStorage.getItem(name + '.damaged-' + n) != null) continue;
+                    window.localStorage.setItem(name + '.damaged-' + n, value);
+                    return n;
+                }
+            } catch (e) {
+            }
+            return 0;
+        },
+        name.c_str());
+    return n > 0 ? name + ".damaged-" + std::to_string(n) : std::string();
+}
+
 }  // namespace
 
 void SettingsStore::DbCloser::operator()(sqlite3*) const {}
@@ -63,30 +108,46 @@ void SettingsStore::StmtFinalizer::operator()(sqlite3_stmt*) const {}
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
     std::unique_ptr<SettingsStore> store(new SettingsStore(file));
-    const std::optional<std::string> text = ReadItem(file.string());
-    if (!text) {
+    const std::string name = file.string();
+    const auto persist = [&] { store->db_.reset(reinterpret_cast<sqlite3*>(&persistentMarker)); };
+    const auto noStorage = [&] {
         log::Warning(kTag, "this page has no local storage; settings last for this visit only");
+        return std::move(store);
+    };
+    const int bytes = ItemBytes(name);
+    if (bytes == kNoStorage) return noStorage();
+    settings_record::ReadResult record;
+    if (bytes > 0 && static_cast<size_t>(bytes) > resources::kMaxTextBytes) {
+        record = settings_record::RefuseTooLarge(static_cast<size_t>(bytes));
+    } else if (bytes > 0) {
+        const std::optional<std::string> text = ReadItem(name);
+        if (!text) return noStorage();
+        record = settings_record::Read(*text);
+    }
+    for (const settings_record::Entry& e : record.entries) {
+        if (e.kind == settings_record::Kind::Int)
+            store->Put(e.key, {Kind::Int, e.i, 0});
+        else
+            store->Put(e.key, {Kind::Float, 0, e.f});
+    }
+    if (record.fault.empty()) {  // also when nothing is stored yet
+        persist();
         return store;
     }
-    if (!text->empty()) {
-        const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-        if (!stored.is_object()) {
-            // Kept under another name, never overwritten, as the desktop moves a damaged file aside.
-            WriteItem(file.string() + ".damaged", *text);
-            log::Warning(kTag, "the stored settings were damaged; kept them as " + file.string() +
-                                   ".damaged and started afresh");
-        } else {
-            for (const auto& [key, v] : stored.items()) {
-                if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number())
-                    continue;
-                if (v[0].get<int>() == static_cast<int>(Kind::Int))
-                    store->Put(key, {Kind::Int, v[1].get<int>(), 0});
-                else if (v[0].get<int>() == static_cast<int>(Kind::Float))
-                    store->Put(key, {Kind::Float, 0, v[1].get<float>()});
-            }
-        }
+    const std::string what = "the stored settings \"" + name + "\" " + record.fault;
+    const std::string aside = KeepAside(name);
+    if (aside.empty()) {
+        log::Warning(kTag, what +
+                               "; no copy of them can be kept (the page's storage is full or refused), so " +
+                               "they are left as they were and settings last for this visit only");
+        return store;
     }
-    store->db_.reset(reinterpret_cast<sqlite3*>(&persistentMarker));
+    log::Warning(kTag, what + "; kept a copy as \"" + aside + "\" and " +
+                           (record.refusedWhole ? std::string("started from defaults")
+                                                : "kept the " + std::to_string(record.entries.size()) +
+                                                      " values that could be read"));
+    persist();
+    store->Run(nullptr, true, "the settings that could be read");
     return store;
 }
 
@@ -124,24 +185,28 @@ void SettingsStore::Put(std::string_view key, Value value) {
         values_.emplace(std::string(key), value);
 }
 
-// Writes every value to the storage item (the statement is unused here).
+// Writes every value to the storage item (the statement is unused here). A record too large to be read
+// back is not written: the change stays in memory, as when the storage refuses it.
 void SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
-    nlohmann::json all = nlohmann::json::object();
+    settings_record::Writer record;
     for (const auto& [key, v] : values_) {
         if (v.kind == Kind::Int)
-            all[key] = {static_cast<int>(Kind::Int), v.i};
+            record.Int(key, v.i);
         else
-            all[key] = {static_cast<int>(Kind::Float), v.f};
+            record.Float(key, v.f);
     }
-    if (WriteItem(path_.string(), all.dump())) {
+    const std::string text = record.Text();
+    if (text.size() <= resources::kMaxTextBytes && WriteItem(path_.string(), text)) {
         writeFailing_ = false;
         return;
     }
     if (writeFailing_) return;
     writeFailing_ = true;
-    log::Warning(kTag,
-                 "cannot save " + std::string(what) +
-                     " in the page's storage (full or refused); keeping changes in memory for this visit");
+    log::Warning(
+        kTag,
+        "cannot save " + std::string(what) +
+            " in the page's storage (full, refused, or past the record's size limit); keeping changes " +
+            "in memory for this visit");
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {

@@ -18,12 +18,14 @@
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/web/web_ui.h"
 #include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 
 namespace platform::web {
 namespace {
@@ -173,6 +175,14 @@ void LogState() {
     std::string state = std::string("state screen=") + (ui ? ui->ScreenName() : "Loading");
     if (game) state += " lane=" + std::to_string(game->currLaneIndex);
     state += page.attentive ? " attentive=1" : " attentive=0";
+    if (ui) {
+        // The car the garage shows (at the main menu, that of the last race start) and the best result the
+        // store holds, in seconds as exactly as a float prints.
+        char progress[64];
+        std::snprintf(progress, sizeof progress, " car=%d best=%.9g", ui->currentCarIndex,
+                      engine::settings::Current().GetFloat(Racing::UI::StoredProgress::kBestResult, 0));
+        state += progress;
+    }
     if (state == page.lastState) return;
     page.lastState = state;
     std::printf("%s frame=%ld t=%.0f\n", state.c_str(), page.frames, emscripten_get_now());

@@ -9,8 +9,9 @@
 // - A page that is hidden or loses the focus tells the game (engine::Application::focusChanged), which
 //   pauses a race; held keys and buttons are let go.
 // - The network check for the ads is the browser's online state.
-// - Each frame logs nothing; the page's own script reads the state it needs through RacingState (see
-//   web_page.cpp), so a test can follow the game without guessing from pixels.
+// - A state line goes to the console whenever it changes ("state screen=Race lane=1 attentive=1 car=0
+//   best=0 frame=... t=..."): the screen, the car's lane in a race, the page's attention, the car the garage
+//   shows and the stored best result, so a test can follow the game without guessing from pixels.
 #include "engine/scene/world.h"
 
 namespace platform::web {
