@@ -149,8 +149,8 @@ async function play(browser, url, c) {
   }
 
   // Reloaded at once after the last write: the game reads back what it stored.
-  await page.reload();
   page.states.lines = [];
+  await page.reload();
   const after = await page.states.wait(/screen=MainMenu.* car=/, 'main menu after the reload');
   const again = await stored(page);
   if (again.CurrentCarIndex?.[1] !== car[1]) throw new Error(`the car choice ${car} is ${again.CurrentCarIndex} after the reload`);
