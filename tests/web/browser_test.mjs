@@ -19,6 +19,7 @@ const cases = [
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
     damaged: true },
   { name: 'desktop, mouse', viewport: { width: 1280, height: 720 }, touch: false, scale: 1, toResult: true },
+  { name: 'stored records refused whole', run: refusedWhole },
 ];
 const storeItem = 'racing.settings';
 // A record from an earlier visit whose best result has been spoilt; the car choice in it is sound.
@@ -164,6 +165,36 @@ async function play(browser, url, c) {
   await context.close();
 }
 
+// Records the game cannot read at all: each is kept aside as it was, with a warning that says why, and the
+// game starts from defaults and writes a sound record in its place.
+async function refusedWhole(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  page.states = new StateLines(page);
+  const warnings = [];
+  page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
+  await page.goto(url);
+  await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+  const records = [
+    { text: '{"CurrentCarIndex":[1,1],"BestRes', reason: 'JSON syntax error' },
+    { text: `{"CurrentCarIndex":[1,1]${' '.repeat(1 << 20)}}`, reason: 'larger than the 1048576 bytes allowed' },
+  ];
+  for (const [i, r] of records.entries()) {
+    await page.evaluate(([name, text]) => localStorage.setItem(name, text), [storeItem, r.text]);
+    warnings.length = 0;
+    page.states.lines = [];
+    await page.reload();
+    const menu = await page.states.wait(/screen=MainMenu.* car=/, `main menu on a record with a ${r.reason}`);
+    const copy = `${storeItem}.damaged-${i + 1}`;
+    if (!warnings.some(w => w.includes(r.reason) && w.includes(`"${copy}"`) && w.includes('started from defaults')))
+      throw new Error(`no warning says "${r.reason}" and names ${copy}: ${warnings.join(' | ')}`);
+    if ((await item(page, copy)) !== r.text) throw new Error(`the record with a ${r.reason} was not kept as it was`);
+    if ((await item(page, storeItem)) !== '{}') throw new Error(`the store holds ${await item(page, storeItem)}`);
+    if (field(menu, 'car') !== '0' || field(menu, 'best') !== '0') throw new Error(`not on defaults: ${menu}`);
+  }
+  await context.close();
+}
+
 let browser;
 try {
   browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
@@ -176,8 +207,9 @@ const { server, url } = await startServer(folder);
 let failed = 0;
 for (const c of cases) {
   try {
-    await play(browser, url, c);
-    console.log(`ok: ${c.name}`);
+    const started = Date.now();
+    await (c.run ?? play)(browser, url, c);
+    console.log(`ok: ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (e) {
     ++failed;
     console.log(`FAIL: ${c.name}: ${e.message}`);
