@@ -18,6 +18,7 @@
 #include "racing/race/game.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct RaceRig {
         engine::log::SetEcho(false);
         platform::headless::InstallSilentAudio();
         engine::settings::Use(store.get());
-        store->SetInt("CurrentLevelIndex", track);
+        store->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, track);
         world = std::make_unique<engine::World>();
         content = content::Boot(*world, RACING_DATA_DIR);
         engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);

@@ -1,6 +1,6 @@
 #pragma once
 // The game's content: the tracks found in the data folder, the level and car templates made from them,
-// and the scenes ("Game" at build index 1, one per track at build index track + 2).
+// and the scenes ("Game", and one per track: their build indices are Racing::SceneIndex's).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,7 +15,6 @@
 namespace content {
 
 inline constexpr int kGameSceneIndex = Racing::SceneIndex::kGame;
-inline constexpr int kFirstTrackSceneIndex = Racing::SceneIndex::kFirstTrack;
 inline constexpr int kTrackCount = Racing::SceneIndex::kTrackCount;
 
 // One track, found by the number its source file's name starts with: tracks/<number>_<name>.json.

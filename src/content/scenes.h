@@ -1,13 +1,15 @@
 #pragma once
 #include "content/boot.h"
 #include "content/race_views.h"
+#include "racing/race/scene_indices.h"
 
 namespace content {
 
-inline constexpr int kLoadingSceneIndex = 0;  // the scene the program opens on: it loads "Game" in its place
+// The scene the program opens on: it loads "Game" in its place.
+inline constexpr int kLoadingSceneIndex = Racing::SceneIndex::kLoading;
 
-// Registers "Loading" (build index 0), "Game" (build index 1) and one scene per track (build index
-// track + 2) with the world.
+// Registers "Loading", "Game" and one scene per track with the world, at the build indices of
+// Racing::SceneIndex.
 void RegisterScenes(engine::World& world, const Content& content);
 
 // The race view that game scenes built from now on put the main camera under (follow, the default: the

@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
+#include "engine/json/parse_json.h"
 
 namespace content {
 namespace {
@@ -22,7 +23,7 @@ void ReadColour(const nlohmann::json& look, const char* key, engine::Rgba& out) 
 
 TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName) {
     TrackLook look;
-    const engine::resources::JsonResult parsed = engine::resources::ParseJson(text, kMaxTrackLookDepth);
+    const engine::JsonResult parsed = engine::ParseJson(text, kMaxTrackLookDepth);
     if (!parsed.value || !parsed.value->is_object()) {
         engine::log::Warning("Track", sourceName + ": " +
                                           (parsed.value ? "not a JSON object" : parsed.error) +

@@ -12,6 +12,7 @@
 #include "platform/headless/scripted_ads.h"
 #include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -124,13 +125,13 @@ TEST_F(MenuFlowTest, APlayerUnlocksRacesAndComesBack) {
     }
     ASSERT_TRUE(won) << "the driver wins one of six races";
     EXPECT_EQ(ui().leaderboardWin->texts[0]->text.rfind("1. YOU: ", 0), 0u);
-    EXPECT_EQ(engine::settings::Current().GetInt("GameComplete"), 1);
+    EXPECT_EQ(engine::settings::Current().GetInt(Racing::UI::StoredProgress::kGameComplete), 1);
 
     // The program ends before the next main menu; its next start asks for an interstitial at once.
     StartProgram();
     Frames(2);
     EXPECT_STREQ(ui().ScreenName(), "MainMenu");
-    EXPECT_EQ(engine::settings::Current().GetInt("GameComplete"), 0);
+    EXPECT_EQ(engine::settings::Current().GetInt(Racing::UI::StoredProgress::kGameComplete), 0);
     EXPECT_TRUE(engine::log::Contains("!!! InterstitialAd not loaded"))
         << "the first main menu asks before the new run's ad has loaded, and nothing shows";
     EXPECT_EQ(ui().currentTrackIndex, 2) << "the menus browse from the last start";

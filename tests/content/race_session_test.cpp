@@ -10,11 +10,13 @@
 
 #include "content/race_session.h"
 #include "engine/log/log.h"
+#include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 using testing_support::WorldTest;
+namespace keys = Racing::UI::StoredProgress;
 
 class RaceSessionTest : public WorldTest {
   protected:
@@ -74,8 +76,8 @@ TEST_F(RaceSessionTest, ADamagedLevelIsRefusedByNameAndItsRaceDoesNotStart) {
 }
 
 TEST_F(RaceSessionTest, ATrackOrCarThatIsNotInstalledIsRefusedAndLeavesTheStoredChoice) {
-    store_->SetInt("CurrentLevelIndex", 1);
-    store_->SetInt("CurrentCarIndex", 1);
+    store_->SetInt(keys::kCurrentLevelIndex, 1);
+    store_->SetInt(keys::kCurrentCarIndex, 1);
     const std::pair<int, int> choices[] = {{3, 0}, {-1, 0}, {0, 99}};
     for (const auto& [track, car] : choices) {
         content::RaceOptions o;
@@ -87,8 +89,8 @@ TEST_F(RaceSessionTest, ATrackOrCarThatIsNotInstalledIsRefusedAndLeavesTheStored
         EXPECT_NE(summary_.error.find(track == 0 ? "the cars are 0 to" : "the tracks are 0 (0_coast), 1"),
                   std::string::npos)
             << summary_.error;
-        EXPECT_EQ(store_->GetInt("CurrentLevelIndex"), 1);
-        EXPECT_EQ(store_->GetInt("CurrentCarIndex"), 1);
+        EXPECT_EQ(store_->GetInt(keys::kCurrentLevelIndex), 1);
+        EXPECT_EQ(store_->GetInt(keys::kCurrentCarIndex), 1);
     }
 }
 

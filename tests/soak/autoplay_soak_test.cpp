@@ -3,8 +3,10 @@
 // their colour cycle included).
 #include <gtest/gtest.h>
 
+#include "content/car_templates.h"
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/road_objects/pool_manager.h"
+#include "racing/ui/stored_progress.h"
 #include "support/race_fixture.h"
 
 namespace {
@@ -38,8 +40,9 @@ TEST_F(Soak, TwoHundredAutoplayRacesEachEndAndLeaveNothingBehind) {
     const size_t baseline = ObjectsOutsidePool();
     int wins = 0, losses = 0;
     for (int race = 0; race < kRaces; ++race) {
-        store_->SetInt("CurrentLevelIndex", race % 3);
-        store_->SetInt("CurrentCarIndex", (race / 3) % 3);
+        store_->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, race % content::kTrackCount);
+        store_->SetInt(Racing::UI::StoredProgress::kCurrentCarIndex,
+                       (race / content::kTrackCount) % content::kCarCount);
         game().OnRestart();
         Frames(1);
         ASSERT_TRUE(game().isStarted) << "race " << race;

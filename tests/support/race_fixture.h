@@ -5,6 +5,7 @@
 #include "content/boot.h"
 #include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
 namespace testing_support {
@@ -29,8 +30,8 @@ class RaceTest : public WorldTest {
     void WithoutRoadObjects() { game().roadObjectsManager.reset(); }
     // Starts a race on `track` as the start button does, and runs the frame in which the track loads.
     void StartRace(int track = 0, int car = 0) {
-        store_->SetInt("CurrentLevelIndex", track);
-        store_->SetInt("CurrentCarIndex", car);
+        store_->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, track);
+        store_->SetInt(Racing::UI::StoredProgress::kCurrentCarIndex, car);
         if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
             // Through the menus, which also put away the last race's result panel.
             ui->selectedCarIndex = car;

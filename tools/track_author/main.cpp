@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
     }
     const BuildStats& s = built.stats;
     std::printf(
-        "track_author: %s: %zu raw, %zu smooth, lap %.0f units (%.1f s at 135), raw spacing %.2f, "
+        "track_author: %s: %zu raw, %zu smooth, lap %.0f units (%.1f s at %.0f), raw spacing %.2f, "
         "min smooth spacing %.2f, %zu road parts, no objects for %.2f s (%.1f %%) round the lap line, "
         "speed kept %.1f %% (normal) and %.1f %% (boost)\n",
         built.data->name.c_str(), built.data->checkpointsCenter.size(),
-        built.data->checkpointsCenterSmooth.size(), s.centreLength, s.lapSeconds, s.rawSpacing,
-        s.minSmoothSpacing, built.data->roadParts.size(), s.deadStretchSeconds, 100 * s.deadStretchFraction,
-        100 * s.normalSpeedKept, 100 * s.boostSpeedKept);
+        built.data->checkpointsCenterSmooth.size(), s.centreLength, s.lapSeconds, Racing::kCarSpeed,
+        s.rawSpacing, s.minSmoothSpacing, built.data->roadParts.size(), s.deadStretchSeconds,
+        100 * s.deadStretchFraction, 100 * s.normalSpeedKept, 100 * s.boostSpeedKept);
     return 0;
 }

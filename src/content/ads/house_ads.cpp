@@ -1,7 +1,5 @@
 #include "content/ads/house_ads.h"
 
-#include "engine/resources/text_resource.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -11,7 +9,9 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/resources/text_resource.h"
 #include "engine/time/time.h"
+#include "engine/json/parse_json.h"
 
 namespace content {
 
@@ -60,7 +60,7 @@ bool ReadCard(const json& j, size_t number, HouseAdCard& card, std::string* erro
 }  // namespace
 
 std::optional<std::vector<HouseAdCard>> ParseHouseAdCards(std::string_view text, std::string* error) {
-    engine::resources::JsonResult parsed = engine::resources::ParseJson(text);
+    engine::JsonResult parsed = engine::ParseJson(text);
     if (!parsed.value) {
         Fail(error, parsed.error.rfind("JSON", 0) == 0 ? "is not valid JSON" : "has " + parsed.error);
         return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
-// Named text resources: "<root>/<name>.json" in the game's data folder, read whole, and JSON parsing with a
-// nesting limit. Data from outside the program comes through here, so nothing in it throws: a refusal is a
-// result with an error text that names the file and the fault.
+// Named text resources: "<root>/<name>.json" in the game's data folder, and other text files, read whole.
+// Data from outside the program comes through here, so nothing in it throws: a refusal is a result with an
+// error text that names the file and the fault. Parsing the text is the reader's business.
 //
 // Only regular files are opened (a directory, FIFO or device is refused before it is opened), and only up
 // to kMaxTextBytes. Main thread only, like the rest of the game's loading.
@@ -11,12 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace engine::resources {
 
 inline constexpr std::size_t kMaxTextBytes = 1u << 20;  // 1 MB
-inline constexpr int kMaxJsonDepth = 8;                 // open arrays and objects at once; the root counts
 
 // The folder that named resources are read from; set once at start-up. Empty until then.
 void SetRoot(const std::filesystem::path& root);
@@ -33,13 +30,5 @@ struct TextResult {
 TextResult LoadText(std::string_view name);
 // Reads a whole regular file of at most `maxBytes`.
 TextResult ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxTextBytes);
-
-struct JsonResult {
-    std::optional<nlohmann::json> value;  // none when refused
-    std::string error;                    // the fault, without a file name
-};
-
-// Parses `text` as one JSON value, refusing syntax errors and more than `maxDepth` nested arrays and objects.
-JsonResult ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 }  // namespace engine::resources

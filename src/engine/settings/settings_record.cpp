@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/json/parse_json.h"
 #include "engine/resources/text_resource.h"
 
 namespace engine::settings_record {
@@ -89,7 +90,7 @@ ReadResult RefuseTooLarge(std::size_t bytes) {
 
 ReadResult Read(std::string_view text) {
     if (text.size() > resources::kMaxTextBytes) return RefuseTooLarge(text.size());
-    const resources::JsonResult parsed = resources::ParseJson(text);
+    const JsonResult parsed = ParseJson(text);
     if (!parsed.value) return RefuseWhole("is not readable: " + parsed.error);
     const json& record = *parsed.value;
     if (!record.is_object()) return RefuseWhole("is not a JSON object");

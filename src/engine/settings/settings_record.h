@@ -4,7 +4,7 @@
 // the string "inf" or "-inf", since JSON has no such number; NaN is never written.
 //
 // Reading takes outside data and never throws. The record is refused whole (nothing is kept) when it is
-// larger than resources::kMaxTextBytes, nested deeper than resources::kMaxJsonDepth, not JSON, or not an
+// larger than resources::kMaxTextBytes, nested deeper than kMaxJsonDepth, not JSON, or not an
 // object. Otherwise every entry that is a well-formed value of its kind is kept, and each other entry is
 // left out and named in the fault: the damage costs only the values it touched.
 #include <cstddef>

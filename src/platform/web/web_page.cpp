@@ -10,22 +10,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/web/web_ui.h"
-#include "racing/race/game.h"
-#include "racing/ui/game_ui.h"
-#include "racing/ui/stored_progress.h"
 
 namespace platform::web {
 namespace {
@@ -40,8 +38,8 @@ struct Page {
     double previous = 0;                            // ms of the last frame
     bool focused = true, visible = true, attentive = true;
     long frames = 0;
+    std::function<std::string()> gameState;
     std::string lastState;
-    engine::Ref<Racing::Game> game;
     // The work of the last frames (the world's update and its draw calls), ms, for the page's benchmark.
     std::array<float, 600> work{};
     long workCount = 0;
@@ -165,24 +163,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
-// One line whenever the game's screen, the car's lane or the page's attention changes, for the page's
-// readers (a player's console, the browser test).
+// One line whenever the game's state or the page's attention changes, for the page's readers (a player's
+// console, the browser test).
 void LogState() {
-    const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
-    // The race controller is found once a game scene is there, not searched for every frame.
-    if (!page.game) page.game = page.world->FindObjectOfType<Racing::Game>();
-    const Racing::Game* game = page.game.get();
-    std::string state = std::string("state screen=") + (ui ? ui->ScreenName() : "Loading");
-    if (game) state += " lane=" + std::to_string(game->currLaneIndex);
+    std::string state = "state " + page.gameState();
     state += page.attentive ? " attentive=1" : " attentive=0";
-    if (ui) {
-        // The car the garage shows (at the main menu, that of the last race start) and the best result the
-        // store holds, in seconds as exactly as a float prints.
-        char progress[64];
-        std::snprintf(progress, sizeof progress, " car=%d best=%.9g", ui->currentCarIndex,
-                      engine::settings::Current().GetFloat(Racing::UI::StoredProgress::kBestResult, 0));
-        state += progress;
-    }
     if (state == page.lastState) return;
     page.lastState = state;
     std::printf("%s frame=%ld t=%.0f\n", state.c_str(), page.frames, emscripten_get_now());
@@ -204,8 +189,9 @@ void Frame() {
 
 }  // namespace
 
-int RunPage(engine::World& world) {
+int RunPage(engine::World& world, std::function<std::string()> gameState) {
     page.world = &world;
+    page.gameState = std::move(gameState);
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;

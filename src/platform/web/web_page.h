@@ -9,9 +9,12 @@
 // - A page that is hidden or loses the focus tells the game (engine::Application::focusChanged), which
 //   pauses a race; held keys and buttons are let go.
 // - The network check for the ads is the browser's online state.
-// - A state line goes to the console whenever it changes ("state screen=Race lane=1 attentive=1 car=0
-//   best=0 frame=... t=..."): the screen, the car's lane in a race, the page's attention, the car the garage
-//   shows and the stored best result, so a test can follow the game without guessing from pixels.
+// - A line "state <gameState()> attentive=0|1 frame=N t=MS" is printed whenever it changes, so a test can
+//   follow the game without guessing from pixels; the page knows no game, the entry point says how to
+//   describe it.
+#include <functional>
+#include <string>
+
 #include "engine/scene/world.h"
 
 namespace platform::web {
@@ -21,6 +24,6 @@ inline constexpr double kWidestAspect = 21.0 / 9.0, kTallestAspect = 9.0 / 21.0;
 
 // Makes the WebGL2 context and the renderer and hands the loop to the browser. Returns only when the page
 // cannot run the game (no WebGL2: the page shows why), with 1.
-int RunPage(engine::World& world);
+int RunPage(engine::World& world, std::function<std::string()> gameState);
 
 }  // namespace platform::web

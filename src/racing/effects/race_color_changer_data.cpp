@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/resources/text_resource.h"
+#include "engine/json/parse_json.h"
 
 namespace Racing::Utils {
 
@@ -61,7 +62,7 @@ ColorChangerDataResult ParseColorChangerData(std::string_view text, std::string_
         result.error = std::string(sourceName) + ": " + what;
         return result;
     };
-    engine::resources::JsonResult parsed = engine::resources::ParseJson(text);
+    engine::JsonResult parsed = engine::ParseJson(text);
     if (!parsed.value) return fail(parsed.error);
     const nlohmann::json& root = *parsed.value;
     if (!root.is_object()) return fail("the palette is not a JSON object");

@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
+#include "engine/json/parse_json.h"
 
 namespace Racing::Utils {
 namespace {
@@ -63,7 +64,7 @@ std::string RandomName::ParseNameList(std::string_view text, NameList& list) {
     const NameList& builtIn = BuiltInNames();
     std::vector<std::string> faults, replaced;
     try {
-        engine::resources::JsonResult doc = engine::resources::ParseJson(text);
+        engine::JsonResult doc = engine::ParseJson(text);
         if (!doc.value || !doc.value->is_object()) {
             list = builtIn;
             return (doc.value ? std::string("is not a JSON object") : doc.error) +

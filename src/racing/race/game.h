@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "racing/car/car_view.h"
 #include "racing/car/impact_type.h"
+#include "racing/race/car_speed.h"
 #include "racing/race/checkpoint.h"
 #include "racing/road_objects/road_objects_manager.h"
 #include "racing/track/level_info.h"
@@ -25,14 +26,14 @@ class Game : public engine::ComponentOf<Game> {
     engine::Ref<RoadObjectsManager> roadObjectsManager;           // lives in the game scene
 
     // Tuning fixed when the object is made.
-    float carSpeed = 135;       // world units per second
-    float carRotSpeed = 15;     // blend rate of the movers' rotation, per second
-    float carShiftTime = 0.25;  // seconds of a lane change
+    float carSpeed = kCarSpeed;  // world units per second
+    float carRotSpeed = 15;      // blend rate of the movers' rotation, per second
+    float carShiftTime = 0.25;   // seconds of a lane change
 
     static constexpr float checkpointThreshold = 0.1f;
     static constexpr float checkpointGlobalThreshold = 0.5f;
     static constexpr float nitroUseTime = 5;
-    static constexpr float nitroMultiplier = 2;
+    static constexpr float nitroMultiplier = kNitroMultiplier;
     static constexpr int initLifes = 3;
     static constexpr float gameOverStartTime = 60;
     static constexpr int scoresToNitro = 5;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/resources/text_resource.h"
+#include "engine/json/parse_json.h"
 #include "racing/track/json_fields.h"
 
 namespace Racing {
@@ -142,7 +143,7 @@ DecorRuleSource ReadRule(const json& r, const std::string& what,
 DecorSourceResult ParseDecorSource(std::string_view text, std::string_view sourceName) {
     DecorSourceResult result;
     try {
-        engine::resources::JsonResult parsed = engine::resources::ParseJson(text);
+        engine::JsonResult parsed = engine::ParseJson(text);
         if (!parsed.value) Fail(parsed.error);
         const json& root = *parsed.value;
         DecorSource source;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "racing/race/car_speed.h"
 #include "racing/race/checkpoint.h"
 
 namespace Racing {
@@ -62,8 +63,9 @@ inline constexpr int kMinRawCount = 8;
 inline constexpr float kMinLaneWidth = 0.5f;
 inline constexpr float kMaxLaneWidth = 50.0f;
 // A mover lands on a nearer smooth checkpoint and loses the rest of its step, so a smooth step caps the boost
-// (2 x 135 units/s at 60 fps, 4.5 units a frame) at step x 60: no step may hold it under 90 % of its speed.
-inline constexpr float kMinSmoothSpacing = 0.9f * 2.0f * 135.0f / 60.0f;
+// (kNitroMultiplier x kCarSpeed at kCheckedFrameRate: 4.5 units a frame) at step x the frame rate: no step
+// may hold it under 90 % of its speed.
+inline constexpr float kMinSmoothSpacing = 0.9f * kNitroMultiplier * kCarSpeed / kCheckedFrameRate;
 inline constexpr float kMinRawSpacing = 0.01f;      // closer consecutive raw points count as duplicates
 inline constexpr float kMaxSpacingOverMean = 3.0f;  // a longer step than this breaks the closed loop
 inline constexpr float kNormalLengthTolerance = 1e-3f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "racing/race/scene_indices.h"
 #include "racing/ui/game_ui.h"
 #include "support/race_fixture.h"
 
@@ -12,7 +13,7 @@ using testing_support::RaceTest;
 TEST_F(RaceTest, AStartBuildsTheRaceFromTheStoredTrackAndCar) {
     StartRace(2, 1);
     Game& g = game();
-    EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(4).isLoaded);
+    EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(Racing::SceneIndex::Track(2)).isLoaded);
     ASSERT_TRUE(g.currentLevel);
     EXPECT_EQ(g.currentLevel->gameObject().name(), "Level_" + content_->tracks[2].id + "(Clone)");
     ASSERT_EQ(g.lanes.size(), 3u);
@@ -37,12 +38,12 @@ TEST_F(RaceTest, AStartBuildsTheRaceFromTheStoredTrackAndCar) {
 }
 
 TEST_F(RaceTest, StoredIndicesOutsideTheListsFallBackToTheFirst) {
-    store_->SetInt("CurrentLevelIndex", 7);
-    store_->SetInt("CurrentCarIndex", -2);
+    store_->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, 7);
+    store_->SetInt(Racing::UI::StoredProgress::kCurrentCarIndex, -2);
     game().OnRestart();
     Frames(2);
     ASSERT_TRUE(game().isStarted);
-    EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
+    EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(Racing::SceneIndex::Track(0)).isLoaded);
     EXPECT_EQ(game().carView->gameObject().name(), "Car_Roadster(Clone)");
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "stored track index 7"));
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "stored car index -2"));
@@ -60,7 +61,7 @@ TEST_F(RaceTest, StopTearsEverythingDownAndIsHarmlessWithoutARace) {
     Frames(2);
     EXPECT_FALSE(game().carView);
     EXPECT_FALSE(game().currentLevel);
-    EXPECT_FALSE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByBuildIndex(Racing::SceneIndex::Track(0)).isLoaded);
     EXPECT_LT(world().ObjectCount(), raceObjects);
     // Restarting twice leaves one level and one car.
     StartRace();
@@ -84,7 +85,7 @@ TEST_F(RaceTest, TheCountdownLosesALongRaceAndTheMusicWinsAShortOne) {
         EXPECT_FALSE(game().isStarted);
         EXPECT_EQ(game().stats().won, c.win) << c.clip;
         EXPECT_NEAR(game().gameTime, c.length, 0.05f) << c.clip;
-        EXPECT_EQ(store_->GetInt("GameComplete", 0), 1);
+        EXPECT_EQ(store_->GetInt(Racing::UI::StoredProgress::kGameComplete, 0), 1);
     }
 }
 

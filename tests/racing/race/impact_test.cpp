@@ -104,7 +104,7 @@ TEST_F(Impacts, TheBoostDoublesTheMoversSpeed) {
     const float normal = travelled(2);
     g.OnNitro();
     const float boosted = travelled(2);
-    EXPECT_GT(normal, 2 * 135 * 0.9f) << "the track's spacing lets the car keep near its speed";
+    EXPECT_GT(normal, 2 * Racing::kCarSpeed * 0.9f) << "the track's spacing lets the car keep near its speed";
     EXPECT_NEAR(boosted / normal, 2.0f, 0.1f);
 }
 

@@ -294,13 +294,13 @@ TEST(ShippedTracksTest, EachBuildsAndMeetsTheRaceRules) {
         ASSERT_TRUE(s.built.data) << s.built.error;
         const LevelData& d = *s.built.data;
         EXPECT_EQ(CheckLevelInvariants(d), "");
-        // A lap of at least 25 s at 135 units/s.
-        EXPECT_GE(Length(d.checkpointsCenterSmooth) / 135.0f, 25.0f);
+        // A lap of at least 25 s at the car's speed.
+        EXPECT_GE(Length(d.checkpointsCenterSmooth) / Racing::kCarSpeed, 25.0f);
         // At least four named road parts.
         ASSERT_GE(d.roadParts.size(), 4u);
         for (const auto& p : d.roadParts)
             EXPECT_FALSE(p.name.empty());
-        // No smooth step of any lane holds the boost under 90 % of 2 x 135 units/s at 60 fps.
+        // No smooth step of any lane holds the boost under 90 % of its speed at 60 fps.
         for (const Lane* l :
              {&d.checkpointsLeftSmooth, &d.checkpointsCenterSmooth, &d.checkpointsRightSmooth})
             EXPECT_GE(MinSpacing(*l), level_limits::kMinSmoothSpacing);

@@ -180,8 +180,8 @@ BuildResult BuildLevel(const TrackSource& s, const BuildLimits& limits) {
         length += glm::distance(d.checkpointsCenter[i].position, d.checkpointsCenter[(i + 1) % n].position);
     r.stats.centreLength = static_cast<float>(length);
     r.stats.rawSpacing = static_cast<float>(length / static_cast<double>(n));
-    r.stats.lapSeconds = static_cast<float>(length / 135.0);
-    r.stats.deadStretchSeconds = kDeadStretchSteps * r.stats.rawSpacing / 135.0f;
+    r.stats.lapSeconds = static_cast<float>(length / kCarSpeed);
+    r.stats.deadStretchSeconds = kDeadStretchSteps * r.stats.rawSpacing / kCarSpeed;
     r.stats.deadStretchFraction = static_cast<float>(kDeadStretchSteps) / static_cast<float>(n);
     r.stats.normalSpeedKept = r.stats.boostSpeedKept = 1;
     for (const Lane* lane :
@@ -205,7 +205,7 @@ std::string CheckDeadStretch(const LevelData& data, const BuildStats& stats) {
     std::ostringstream t;
     t.precision(3);
     t << data.name << ": dead stretch: no object can stand on the " << kDeadStretchSteps
-      << " raw steps round the lap line, " << stats.deadStretchSeconds << " s at 135 (under "
+      << " raw steps round the lap line, " << stats.deadStretchSeconds << " s at " << kCarSpeed << " (under "
       << kMaxDeadStretchSeconds << " s) and " << 100 * stats.deadStretchFraction << " % of the lap (under "
       << 100 * kMaxDeadStretchFraction << " %), raw spacing " << stats.rawSpacing << " and " << n
       << " raw checkpoints, at index " << (n > 41 ? n - 41 : 0);
@@ -228,10 +228,10 @@ std::string CheckSpeedKept(const LevelData& data, const BuildStats& stats) {
     std::ostringstream t;
     t.precision(3);
     t << data.name << ": speed lost to the smooth steps: the car keeps " << 100 * stats.normalSpeedKept
-      << " % of 135 units/s (" << kNormalFrameStep << " a frame) and " << 100 * stats.boostSpeedKept
-      << " % of 270 on the boost (" << kBoostFrameStep << " a frame), at least " << 100 * kMinSpeedKept
-      << " % needed; smooth steps of " << stats.minSmoothSpacing << " and up, raw spacing "
-      << stats.rawSpacing << " over " << data.interpSteps
+      << " % of " << kCarSpeed << " units/s (" << kNormalFrameStep << " a frame) and "
+      << 100 * stats.boostSpeedKept << " % of " << kNitroMultiplier * kCarSpeed << " on the boost ("
+      << kBoostFrameStep << " a frame), at least " << 100 * kMinSpeedKept << " % needed; smooth steps of "
+      << stats.minSmoothSpacing << " and up, raw spacing " << stats.rawSpacing << " over " << data.interpSteps
       << " interpolation steps; keep the smooth steps a little under a multiple of " << kBoostFrameStep
       << ", at index 0";
     return t.str();

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "racing/race/car_speed.h"
 #include "racing/track/authoring/road_info.h"
 #include "racing/track/authoring/track_source.h"
 #include "racing/track/level_data.h"
@@ -42,26 +43,26 @@ struct BuildLimits {
 // while the car heads for a raw checkpoint beyond count - 100 and places at most 59 ahead, and a new lap's
 // first objects go 30 ahead, so raw checkpoints count - 41 to 30 hold nothing: 71 raw steps of road.
 inline constexpr int kDeadStretchSteps = 100 - 59 + 30;
-inline constexpr float kMaxDeadStretchSeconds = 5;       // at 135 units a second
+inline constexpr float kMaxDeadStretchSeconds = 5;       // at kCarSpeed
 inline constexpr float kMaxDeadStretchFraction = 0.12f;  // of the lap
 
 // A mover lands on its next smooth checkpoint when that is nearer than its step and wastes the rest of the
-// step, so a smooth step s takes ceil(s / d) frames of d units: 2.25 at 135 units a second and 60 fps, 4.5 on
-// the boost. The car keeps s / (ceil(s / d) x d) of its speed on that step; over the lap, on its worst lane,
-// it must keep at least this much at both speeds.
-inline constexpr float kNormalFrameStep = 135.0f / 60.0f;
-inline constexpr float kBoostFrameStep = 2 * kNormalFrameStep;
+// step, so a smooth step s takes ceil(s / d) frames of d units: 2.25 at kCarSpeed (135 units a second) and
+// kCheckedFrameRate (60 fps), 4.5 on the boost. The car keeps s / (ceil(s / d) x d) of its speed on that
+// step; over the lap, on its worst lane, it must keep at least this much at both speeds.
+inline constexpr float kNormalFrameStep = kCarSpeed / kCheckedFrameRate;
+inline constexpr float kBoostFrameStep = kNitroMultiplier * kNormalFrameStep;
 inline constexpr float kMinSpeedKept = 0.95f;
 
 struct BuildStats {
     float centreLength = 0;         // world units, along the raw centre lane
     float rawSpacing = 0;           // mean raw centre spacing
     float minSmoothSpacing = 0;     // smallest smooth step over all three lanes
-    float lapSeconds = 0;           // centre length / 135
-    float deadStretchSeconds = 0;   // kDeadStretchSteps x rawSpacing / 135
+    float lapSeconds = 0;           // centre length / kCarSpeed
+    float deadStretchSeconds = 0;   // kDeadStretchSteps x rawSpacing / kCarSpeed
     float deadStretchFraction = 0;  // of the lap
-    float normalSpeedKept = 0;      // share of 135 units/s the smooth steps let the car keep, worst lane
-    float boostSpeedKept = 0;       // the same on the boost, at 270 units/s
+    float normalSpeedKept = 0;      // share of kCarSpeed the smooth steps let the car keep, worst lane
+    float boostSpeedKept = 0;       // the same on the boost, at kNitroMultiplier x kCarSpeed
 };
 
 struct BuildResult {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/text_resource.h"
+#include "engine/json/parse_json.h"
 #include "racing/track/json_fields.h"
 
 namespace Racing::RoadMeshAnalyzerEditor {
@@ -127,7 +128,7 @@ TrackSourceResult ParseTrackSource(std::string_view text, std::string_view sourc
     if (text.size() > limits.maxBytes)
         return Failure(sourceName, "is larger than " + std::to_string(limits.maxBytes) + " bytes");
     try {
-        engine::resources::JsonResult parsed = engine::resources::ParseJson(text, limits.maxDepth);
+        engine::JsonResult parsed = engine::ParseJson(text, limits.maxDepth);
         if (!parsed.value) return Failure(sourceName, parsed.error);
         TrackSourceResult ok;
         ok.source = Read(*parsed.value, limits);

@@ -7,6 +7,7 @@
 #include "content/ads/ad_setup.h"
 #include "content/boot.h"
 #include "content/scenes.h"
+#include "content/state_line.h"
 #include "engine/ads/ad_service.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/log/log.h"
@@ -36,5 +37,5 @@ int main() {
     static engine::World world;
     static std::unique_ptr<content::Content> gameContent = content::Boot(world, gameData, "/home/web_user");
     engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
-    return platform::web::RunPage(world);
+    return platform::web::RunPage(world, content::StateLine(world));
 }
