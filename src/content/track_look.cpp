@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/parse_json.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
-#include "engine/json/parse_json.h"
 
 namespace content {
 namespace {

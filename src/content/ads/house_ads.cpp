@@ -8,10 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/json/parse_json.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 #include "engine/time/time.h"
-#include "engine/json/parse_json.h"
 
 namespace content {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/resources/text_resource.h"
 #include "engine/json/parse_json.h"
+#include "engine/resources/text_resource.h"
 
 namespace Racing::Utils {
 

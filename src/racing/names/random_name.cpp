@@ -3,9 +3,9 @@
 #include <climits>
 #include <utility>
 
+#include "engine/json/parse_json.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
-#include "engine/json/parse_json.h"
 
 namespace Racing::Utils {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/resources/text_resource.h"
 #include "engine/json/parse_json.h"
+#include "engine/resources/text_resource.h"
 #include "racing/track/json_fields.h"
 
 namespace Racing {

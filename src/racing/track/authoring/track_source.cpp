@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/resources/text_resource.h"
 #include "engine/json/parse_json.h"
+#include "engine/resources/text_resource.h"
 #include "racing/track/json_fields.h"
 
 namespace Racing::RoadMeshAnalyzerEditor {
