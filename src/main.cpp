@@ -68,7 +68,7 @@ void Usage() {
         "  --frames N              stop after N frames; fixed 1/60 s steps in the window (default: no "
         "limit)\n"
         "  --screenshot FILE       save the last frame as a PNG (window)\n"
-        "  --width W, --height H   window size, 16..16384 (default 1280 x 720)\n"
+        "  --width W, --height H   window (or headless race screen) size, 16..16384 (default 1280 x 720)\n"
         "  --data-dir DIR          the player's data folder (default $XDG_DATA_HOME/racing or\n"
         "                          ~/.local/share/racing; a headless run uses a fresh folder of its own)\n"
         "  --script STEPS          press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN[:S],...\n"
@@ -237,6 +237,8 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
     content::RaceSession session(world, content, race);
     platform::headless::HeadlessOptions ho;
     ho.fps = o.race.fps;
+    ho.screenWidth = o.width;  // the race is seen, and tapped, on a screen of that shape
+    ho.screenHeight = o.height;
     platform::headless::RunHeadless(world, ho, [&] { return session.AfterFrame(); });
     std::printf("%s\n", session.summary().ToJson().c_str());
     std::fflush(stdout);

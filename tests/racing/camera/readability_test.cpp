@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/camera_rig.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builders.h"
@@ -65,9 +66,10 @@ TEST_F(ReadabilityTest, MeasuresHeightViewAndTheRoadInFront) {
 }
 
 TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
-    // The rig as the game scene makes it, settled behind a car at the origin heading along +z, with the car
-    // in each lane of the widest shipped track: both outer lane edges beside the car, and the car itself,
-    // project inside the screen from 9:19.5 portrait to 21:9.
+    // The rig as the game scene makes it, settled behind a car at the origin heading along +z on a screen
+    // of each shape (where it backs away and zooms in on narrow ones), with the car in each lane of the
+    // widest shipped track: both outer lane edges beside the car, and the car itself, project inside the
+    // screen from 9:19.5 portrait to 21:9.
     float laneWidth = 0;
     for (const char* track : {"0_coast", "1_hills", "2_canyon"}) {
         const auto src = Racing::RoadMeshAnalyzerEditor::LoadTrackSource(std::string(RACING_SOURCE_DIR) +
@@ -76,18 +78,24 @@ TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
         laneWidth = std::max(laneWidth, src.source->laneWidth);
     }
     engine::GameObject& rig = content::AddRaceCameraRig(world());
-    const auto* follower = rig.GetComponent<Racing::Camera::CameraControllerFollower>();
+    auto* follower = rig.GetComponent<Racing::Camera::CameraControllerFollower>();
     ASSERT_TRUE(follower);
-    const Vec3 v = follower->offset;
     engine::Camera* camera = engine::Camera::main();
     ASSERT_TRUE(camera);
-    for (float aspect : {9 / 19.5f, 16 / 9.0f, 21 / 9.0f}) {
+    engine::GameObject& car = world().CreateObject("Car");
+    struct Screen {
+        int width, height;
+    } screens[] = {{720, 720}, {405, 877}, {1280, 720}, {1680, 720}};
+    float squareCarWidth[3] = {};  // the car's width on the square screen, in screen widths
+    for (const Screen& screen : screens) {
         for (int lane = 0; lane < 3; ++lane) {
+            const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
             SCOPED_TRACE(testing::Message() << "aspect " << aspect << ", lane " << lane);
+            engine::Input::SetScreenSize(screen.width, screen.height);
             const float carX = static_cast<float>(1 - lane) * laneWidth;
-            const Vec3 pivot(carX, v.x, 0), eye = pivot + Vec3(0, v.z, v.y);
-            rig.transform().SetPosition(eye);
-            rig.transform().SetRotation(engine::LookRotation(pivot - eye));
+            car.transform().SetPosition({carX, 0, 0});
+            follower->SetTarget(car.transform());
+            Frames(60);
             const glm::mat4 vp = engine::ViewProjection(engine::MakeRenderView(camera, aspect));
             const Vec3 points[] = {{-1.5f * laneWidth, 0, 0},
                                    {1.5f * laneWidth, 0, 0},  // the road's edges
@@ -99,8 +107,18 @@ TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
                 EXPECT_LE(std::fabs(c.x / c.w), 0.98f) << p.x;
                 EXPECT_LE(std::fabs(c.y / c.w), 0.98f) << p.y;
             }
+            // On a portrait screen the car takes the same share of the width as on a square one: what the
+            // rig backs away, the lens zooms in.
+            const glm::vec4 l = vp * glm::vec4(carX - 1.5f, 0, 0, 1),
+                            r = vp * glm::vec4(carX + 1.5f, 0, 0, 1);
+            const float carWidth = std::fabs(r.x / r.w - l.x / l.w) / 2;
+            if (aspect == 1) squareCarWidth[lane] = carWidth;
+            if (aspect < 1) {
+                EXPECT_NEAR(carWidth, squareCarWidth[lane], 0.02f * squareCarWidth[lane]);
+            }
         }
     }
+    engine::Input::SetScreenSize(1280, 720);
 }
 
 }  // namespace
