@@ -154,7 +154,8 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
     hint.PlaceAt({0.5f, 0.5f}, {620, 84}, {0, 170});
     hint.color = kDim;
     hint.cornerRadius = 14;
-    b.Label("Text", hint.gameObject(), "Tap left or right (or press Left / Right) to change lanes", 27)
+    // Two lines, so the text stays inside the panel at every screen width.
+    b.Label("Text", hint.gameObject(), "Tap left or right (or press Left / Right)\nto change lanes", 27)
         .Stretch();
     hint.gameObject().SetActive(false);
 }
