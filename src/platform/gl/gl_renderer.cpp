@@ -13,7 +13,8 @@
 namespace platform::gl {
 namespace {
 
-constexpr long kSweepEvery = 600;  // frames between frees of dead meshes' GPU copies
+constexpr long kSweepEvery = 600;       // frames between frees of dead meshes' GPU copies
+constexpr long kErrorCheckEvery = 120;  // frames between looks at GL's error flag, from the first frame on
 
 void CopyColor(float* out, engine::Rgba c) {
     out[0] = c.r;
@@ -266,9 +267,13 @@ void Renderer::DrawFrame() {
     glBindVertexArray(0);
     glUseProgram(0);
 
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !reportedError_) {
-        reportedError_ = true;
-        engine::log::Error("Renderer", "OpenGL error " + std::to_string(e) + " while drawing a frame");
+    // GL keeps the first error until it is asked for, so asking now and then loses none; and asking is
+    // dear in a browser, where it waits for the GPU process to catch up with every call made so far.
+    if (frames_ % kErrorCheckEvery == 1 && !reportedError_) {
+        if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+            reportedError_ = true;
+            engine::log::Error("Renderer", "OpenGL error " + std::to_string(e) + " while drawing a frame");
+        }
     }
 }
 
