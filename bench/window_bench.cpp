@@ -5,6 +5,10 @@
 //   BM_RaceFrames          frame times (p50/p95/p99 ms, after 30 warm-up frames), draw calls and triangles a
 //                          frame, heap allocations a frame by our code (global operator new) once warm, and
 //                          CPU time a frame over all threads (the software rasteriser's included)
+//   BM_TrackRace/N         the game itself racing on track N (0 coast, 1 hills, 2 canyon) with the autoplay
+//                          driver, seed 4, from the race start on, the road objects and the decorations in
+//                          view: draw calls a frame (mean and most, the interface's among them), instances
+//                          and frame times
 //   BM_MenuFrames/N        the game's own menu screens (0 main menu, 1 garage, 2 track choice) with their 3D
 //                          preview: frame times and draw calls, to hold against the race frames
 //   BM_ClearAndPresent     the same window with nothing to draw: this host's floor for any frame (clearing
@@ -54,6 +58,7 @@
 #include <vector>
 
 #include "content/boot.h"
+#include "content/race_session.h"
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/visuals.h"
 #include "engine/render/camera.h"
@@ -307,6 +312,60 @@ void BM_RaceFrames(benchmark::State& state) {
     }
 }
 
+// The real race, as `racing --track N --car 0 --seed 4 --autoplay` plays it in the window, measured from
+// the frame the race starts for 600 frames (ten seconds of racing).
+void BM_TrackRace(benchmark::State& state) {
+    if (!CanShow(state)) return;
+    platform::headless::InstallSilentAudio();
+    const auto store = engine::SettingsStore::InMemory();
+    engine::settings::Use(store.get());
+    constexpr int kRaceFrames = 600;
+    for (auto _ : state) {
+        engine::World world;
+        const auto content = content::Boot(world, RACING_DATA_DIR);
+        content::RaceOptions race;
+        race.track = static_cast<int>(state.range(0));
+        race.seed = 4;
+        race.autoplay = true;
+        content::RaceSession session(world, *content, race);
+        std::vector<double> ms;
+        long drawCalls = 0, maxDrawCalls = 0, uiDrawCalls = 0, instances = 0;
+        int raced = 0;
+        auto last = std::chrono::steady_clock::now();
+        platform::sdl::WindowOptions o;
+        o.followFocus = false;  // other windows on the test display take the focus
+        o.vsync = false;
+        o.frames = 60 * 60;  // a fixed step; the race starts well before this
+        const int code = platform::sdl::RunWindow(world, o, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            const bool racing = session.AfterFrame();
+            if (session.game() && session.game()->isStarted) {
+                if (raced > 0) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                const auto s = platform::sdl::LastFrameStats();
+                drawCalls += s.drawCalls;
+                maxDrawCalls = std::max<long>(maxDrawCalls, s.drawCalls);
+                uiDrawCalls += s.uiDrawCalls;
+                instances += s.instances;
+                ++raced;
+            }
+            last = std::chrono::steady_clock::now();
+            return racing && raced < kRaceFrames;
+        });
+        if (code != 0 || raced == 0) {
+            state.SkipWithError("the race did not run in the window");
+            break;
+        }
+        const auto n = static_cast<double>(raced);
+        state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+        state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
+        state.counters["ui_draw_calls"] = static_cast<double>(uiDrawCalls) / n;
+        state.counters["instances"] = static_cast<double>(instances) / n;
+        state.counters["p50_ms"] = Percentile(ms, 0.50);
+        state.counters["p95_ms"] = Percentile(ms, 0.95);
+    }
+    engine::settings::Use(nullptr);
+}
+
 // Runs `world` in a window for 300 frames after the warm-up and returns their times in milliseconds;
 // `onFrame` (if given) runs after each frame with its number, counted from 1.
 std::vector<double> TimeWindowFrames(engine::World& world, const std::function<void(int)>& onFrame = {}) {
@@ -436,6 +495,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RaceFrames)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackRace)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrames)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearAndPresent)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -81,11 +81,6 @@ void MeshCache::Upload(const engine::Mesh& mesh, GpuMesh& gpu) {
     } else {
         glDisableVertexAttribArray(shaders::kVertexColor);  // reads the constant white the renderer sets
     }
-    // The instance attributes take their buffer and offset per draw; their rate is set once.
-    for (int a = shaders::kModel; a <= shaders::kEmission; ++a) {
-        glEnableVertexAttribArray(static_cast<GLuint>(a));
-        glVertexAttribDivisor(static_cast<GLuint>(a), 1);
-    }
     glGenBuffers(1, &gpu.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),

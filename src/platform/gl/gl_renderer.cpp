@@ -1,6 +1,8 @@
 #include "platform/gl/gl_renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,7 +15,8 @@
 namespace platform::gl {
 namespace {
 
-constexpr long kSweepEvery = 600;  // frames between frees of dead meshes' GPU copies
+constexpr long kSweepEvery = 600;       // frames between frees of dead meshes' GPU copies
+constexpr long kErrorCheckEvery = 120;  // frames between looks at GL's error flag, from the first frame on
 
 void CopyColor(float* out, engine::Rgba c) {
     out[0] = c.r;
@@ -22,12 +25,13 @@ void CopyColor(float* out, engine::Rgba c) {
     out[3] = c.a;
 }
 
-// Grows `buffer` to hold `bytes` (orphaning the old store) and fills it.
-void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) capacity = bytes + bytes / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+// Grows `buffer` to hold `bytes` and `slack` more (orphaning the old store), and fills its start.
+void Stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes,
+            size_t slack = 0) {
+    glBindBuffer(target, buffer);
+    if (bytes + slack > capacity) capacity = (bytes + slack) + (bytes + slack) / 2;
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 }  // namespace
@@ -58,6 +62,16 @@ bool Renderer::Init(std::string* why) {
     pFog_ = glGetUniformLocation(particleProgram_, "uFog");
 
     glGenBuffers(1, &instanceBuffer_);
+    static_assert(sizeof(Instance) == shaders::kInstanceBytes);
+    blockBytes_ = static_cast<size_t>(std::max(flatProgram_.blockBytes, curvedProgram_.blockBytes));
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    const auto bytes = static_cast<size_t>(std::max(alignment, 1));
+    runAlignment_ = bytes / std::gcd(bytes, sizeof(Instance));
+    if (runAlignment_ * sizeof(Instance) % bytes != 0) {
+        *why = "the driver's uniform buffer alignment (" + std::to_string(alignment) + ") does not fit";
+        return false;
+    }
 
     // Particles: one square (two triangles as a strip) drawn once per particle.
     glGenVertexArrays(1, &particleVao_);
@@ -88,9 +102,17 @@ bool Renderer::Init(std::string* why) {
 }
 
 bool Renderer::BuildSceneProgram(const char* shading, SceneProgram& out, std::string* why) {
-    out.id = BuildProgram("scene", std::string(shading) + shaders::kSceneVertex,
-                          std::string(shading) + shaders::kSceneFragment, why);
+    const std::string defines =
+        std::string(shading) + "#define INSTANCES " + std::to_string(shaders::kInstancesPerDraw) + "\n";
+    out.id = BuildProgram("scene", defines + shaders::kSceneVertex, defines + shaders::kSceneFragment, why);
     if (!out.id) return false;
+    const GLuint block = glGetUniformBlockIndex(out.id, "Instances");
+    if (block == GL_INVALID_INDEX) {
+        *why = "scene shader has no instance block";
+        return false;
+    }
+    glUniformBlockBinding(out.id, block, shaders::kInstanceBlockBinding);
+    glGetActiveUniformBlockiv(out.id, block, GL_UNIFORM_BLOCK_DATA_SIZE, &out.blockBytes);
     out.view = glGetUniformLocation(out.id, "uView");
     out.projection = glGetUniformLocation(out.id, "uProjection");
     out.toLight = glGetUniformLocation(out.id, "uToLight");
@@ -101,17 +123,17 @@ bool Renderer::BuildSceneProgram(const char* shading, SceneProgram& out, std::st
     return true;
 }
 
-void Renderer::SetSceneUniforms(const SceneProgram& program, const glm::mat4& view,
-                                const glm::mat4& projection) {
-    const engine::Lighting& l = queue_.lighting;
+void Renderer::SetSceneUniforms(SceneProgram& program, const glm::mat4& view, const SceneSettings& settings) {
     glUseProgram(program.id);
     glUniformMatrix4fv(program.view, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(program.projection, 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform3f(program.toLight, -l.direction.x, -l.direction.y, -l.direction.z);
-    glUniform3f(program.lightColor, l.color.r, l.color.g, l.color.b);
-    glUniform3f(program.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-    glUniform3f(program.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
-    glUniform3f(program.fog, l.fogStart, 1.0f / (l.fogEnd - l.fogStart), l.fog ? 1.0f : 0.0f);
+    if (program.given == settings) return;
+    program.given = settings;
+    glUniformMatrix4fv(program.projection, 1, GL_FALSE, glm::value_ptr(settings.projection));
+    glUniform3fv(program.toLight, 1, glm::value_ptr(settings.toLight));
+    glUniform3fv(program.lightColor, 1, glm::value_ptr(settings.lightColor));
+    glUniform3fv(program.ambient, 1, glm::value_ptr(settings.ambient));
+    glUniform3fv(program.fogColor, 1, glm::value_ptr(settings.fogColor));
+    glUniform3fv(program.fog, 1, glm::value_ptr(settings.fog));
 }
 
 void Renderer::SetTarget(int width, int height) {
@@ -120,17 +142,11 @@ void Renderer::SetTarget(int width, int height) {
 }
 
 void Renderer::AddRuns(const std::vector<engine::RenderItem>& items, bool opaque, std::vector<Run>& runs) {
-    // Items that share a mesh lie next to each other; each such stretch becomes one instanced draw. Mirrored
-    // instances wind the other way round and need a draw of their own: opaque ones are gathered into one,
-    // blended ones are cut where the winding changes, so that their back-to-front order holds.
+    // Items that share a mesh lie next to each other; each such stretch becomes one instanced draw (or more,
+    // past the instances a draw can take). Mirrored instances wind the other way round and need a draw of
+    // their own: opaque ones are gathered into one, blended ones are cut where the winding changes, so that
+    // their back-to-front order holds.
     auto mirrored = [&](size_t i) { return glm::determinant(glm::mat3(items[i].model)) < 0; };
-    auto push = [&](size_t i) {
-        Instance inst;
-        std::memcpy(inst.model, glm::value_ptr(items[i].model), sizeof inst.model);
-        CopyColor(inst.color, items[i].color);
-        CopyColor(inst.emission, items[i].emission);
-        instances_.push_back(inst);
-    };
     for (size_t begin = 0; begin < items.size();) {
         size_t end = begin + 1;
         while (end < items.size() && items[end].mesh->get() == items[begin].mesh->get())
@@ -140,44 +156,46 @@ void Renderer::AddRuns(const std::vector<engine::RenderItem>& items, bool opaque
             begin = end;
             continue;
         }
+        const size_t groupStart = runs.size();
         if (opaque) {
-            for (bool wanted : {false, true}) {
-                const int first = static_cast<int>(instances_.size());
+            for (bool wanted : {false, true})
                 for (size_t i = begin; i < end; ++i)
-                    if (mirrored(i) == wanted) push(i);
-                const int count = static_cast<int>(instances_.size()) - first;
-                if (count > 0) runs.push_back({&gpu, first, count, wanted});
-            }
+                    if (mirrored(i) == wanted) AddInstance(items[i], gpu, wanted, runs, groupStart);
         } else {
-            for (size_t i = begin; i < end;) {
-                const bool m = mirrored(i);
-                const int first = static_cast<int>(instances_.size());
-                for (; i < end && mirrored(i) == m; ++i)
-                    push(i);
-                runs.push_back({&gpu, first, static_cast<int>(instances_.size()) - first, m});
-            }
+            for (size_t i = begin; i < end; ++i)
+                AddInstance(items[i], gpu, mirrored(i), runs, groupStart);
         }
         begin = end;
     }
 }
 
+void Renderer::AddInstance(const engine::RenderItem& item, const GpuMesh& mesh, bool mirrored,
+                           std::vector<Run>& runs, size_t groupStart) {
+    // The last run takes the instance if it belongs to the same stretch of items (the next stretch's mesh
+    // may be this one again: blended items go by distance alone), winds the same way and has room.
+    if (runs.size() == groupStart || runs.back().mirrored != mirrored ||
+        runs.back().count == shaders::kInstancesPerDraw) {
+        const size_t first = (instances_.size() + runAlignment_ - 1) / runAlignment_ * runAlignment_;
+        instances_.resize(first);
+        runs.push_back({&mesh, first * sizeof(Instance), 0, mirrored});
+    }
+    Instance& inst = instances_.emplace_back();
+    std::memcpy(inst.model, glm::value_ptr(item.model), sizeof inst.model);
+    CopyColor(inst.color, item.color);
+    CopyColor(inst.emission, item.emission);
+    ++runs.back().count;
+}
+
 void Renderer::DrawRuns(const std::vector<Run>& runs) {
-    constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
     GLuint program = 0;
     for (const Run& run : runs) {
         const GLuint wanted = run.mesh->curved ? curvedProgram_.id : flatProgram_.id;
         if (wanted != program) glUseProgram(program = wanted);
-        glBindVertexArray(run.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const size_t base = static_cast<size_t>(run.first) * sizeof(Instance);
-        for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + static_cast<size_t>(c) * 4 * sizeof(float)));
-        glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(shaders::kEmission, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Instance, emission)));
-        glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+        if (run.mesh->vao != vao_) glBindVertexArray(vao_ = run.mesh->vao);
+        glBindBufferRange(GL_UNIFORM_BUFFER, shaders::kInstanceBlockBinding, instanceBuffer_,
+                          static_cast<GLintptr>(run.offset), static_cast<GLsizeiptr>(blockBytes_));
+        const GLenum front = run.mirrored ? GL_CCW : GL_CW;
+        if (front != frontFace_) glFrontFace(frontFace_ = front);
         glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
         ++stats_.drawCalls;
         stats_.instances += run.count;
@@ -196,7 +214,8 @@ void Renderer::DrawParticles(const glm::mat4& view, const glm::mat4& projection)
     const auto count = static_cast<GLsizei>(particleData_.size() / 8);
     stats_.particles = count;
     if (count == 0) return;
-    Stream(particleBuffer_, particleBytes_, particleData_.data(), particleData_.size() * sizeof(float));
+    Stream(GL_ARRAY_BUFFER, particleBuffer_, particleBytes_, particleData_.data(),
+           particleData_.size() * sizeof(float));
     glUseProgram(particleProgram_);
     glUniformMatrix4fv(pView_, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(pProjection_, 1, GL_FALSE, glm::value_ptr(projection));
@@ -239,8 +258,15 @@ void Renderer::DrawFrame() {
         AddRuns(queue_.blended, /*opaque=*/false, blendedRuns_);
         UploadInstances();
 
-        SetSceneUniforms(curvedProgram_, view, projection);
-        SetSceneUniforms(flatProgram_, view, projection);
+        const engine::Lighting& l = queue_.lighting;
+        const SceneSettings settings{projection,
+                                     -l.direction,
+                                     {l.color.r, l.color.g, l.color.b},
+                                     {l.ambient.r, l.ambient.g, l.ambient.b},
+                                     {l.fogColor.r, l.fogColor.g, l.fogColor.b},
+                                     {l.fogStart, 1.0f / (l.fogEnd - l.fogStart), l.fog ? 1.0f : 0.0f}};
+        SetSceneUniforms(curvedProgram_, view, settings);
+        SetSceneUniforms(flatProgram_, view, settings);
         glVertexAttrib4f(shaders::kVertexColor, 1, 1, 1, 1);
 
         glEnable(GL_DEPTH_TEST);
@@ -248,6 +274,8 @@ void Renderer::DrawFrame() {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
+        vao_ = 0;
+        frontFace_ = 0;
         DrawRuns(opaqueRuns_);
 
         glEnable(GL_BLEND);
@@ -266,9 +294,13 @@ void Renderer::DrawFrame() {
     glBindVertexArray(0);
     glUseProgram(0);
 
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR && !reportedError_) {
-        reportedError_ = true;
-        engine::log::Error("Renderer", "OpenGL error " + std::to_string(e) + " while drawing a frame");
+    // GL keeps the first error until it is asked for, so asking now and then loses none; and asking is
+    // dear in a browser, where it waits for the GPU process to catch up with every call made so far.
+    if (frames_ % kErrorCheckEvery == 1 && !reportedError_) {
+        if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+            reportedError_ = true;
+            engine::log::Error("Renderer", "OpenGL error " + std::to_string(e) + " while drawing a frame");
+        }
     }
 }
 
@@ -288,7 +320,11 @@ void Renderer::ClearAhead() {
 }
 
 void Renderer::UploadInstances() {
-    Stream(instanceBuffer_, instanceBytes_, instances_.data(), instances_.size() * sizeof(Instance));
+    // Every draw binds a whole block's range from its first instance on, so the buffer reaches a block
+    // past the last one.
+    if (instances_.empty()) return;
+    Stream(GL_UNIFORM_BUFFER, instanceBuffer_, instanceBytes_, instances_.data(),
+           instances_.size() * sizeof(Instance), blockBytes_);
 }
 
 }  // namespace platform::gl

@@ -61,25 +61,41 @@ class Renderer final : public engine::FrameSystem {
     const MeshCache& meshes() const { return meshes_; }
 
   private:
+    // One instance as the scene shaders' uniform block lays it out (std140).
     struct Instance {
         float model[16];
         float color[4];
         float emission[4];
     };
-    // A lit-mesh program and where its uniforms are.
+    // What a scene program is given besides the view, which changes every frame.
+    struct SceneSettings {
+        glm::mat4 projection{1};
+        glm::vec3 toLight{0}, lightColor{0}, ambient{0}, fogColor{0}, fog{0};
+        bool operator==(const SceneSettings&) const = default;
+    };
+    // A lit-mesh program, where its uniforms are, and what they hold.
     struct SceneProgram {
         GLuint id = 0;
         GLint view = -1, projection = -1, toLight = -1, lightColor = -1, ambient = -1, fogColor = -1,
               fog = -1;
+        GLint blockBytes = 0;                // the size of its instance block
+        std::optional<SceneSettings> given;  // none until the first frame sets them
     };
+    // One instanced draw: `count` instances of `mesh` from byte `offset` of the instance buffer.
     struct Run {
         const GpuMesh* mesh;
-        int first, count;
+        size_t offset;
+        int count;
         bool mirrored;
     };
     static bool BuildSceneProgram(const char* shading, SceneProgram& out, std::string* why);
-    void SetSceneUniforms(const SceneProgram& program, const glm::mat4& view, const glm::mat4& projection);
+    // Sets the view, and the rest only where it has changed: uniforms stay with their program.
+    void SetSceneUniforms(SceneProgram& program, const glm::mat4& view, const SceneSettings& settings);
     void AddRuns(const std::vector<engine::RenderItem>& items, bool opaque, std::vector<Run>& runs);
+    // Adds an item's instance to the last run of `runs`, or to a new one; `groupStart` is where the runs of
+    // the item's stretch of same-mesh items begin.
+    void AddInstance(const engine::RenderItem& item, const GpuMesh& mesh, bool mirrored,
+                     std::vector<Run>& runs, size_t groupStart);
     void DrawRuns(const std::vector<Run>& runs);
     void DrawParticles(const glm::mat4& view, const glm::mat4& projection);
     void UploadInstances();
@@ -91,7 +107,7 @@ class Renderer final : public engine::FrameSystem {
     engine::RenderQueue queue_;
     MeshCache meshes_;
     std::unique_ptr<UiPainter> ui_;
-    std::vector<Instance> instances_;
+    std::vector<Instance> instances_;  // this frame's, each run's first on the buffer offset alignment
     std::vector<Run> opaqueRuns_, blendedRuns_;
     std::vector<float> particleData_;
     SceneProgram flatProgram_, curvedProgram_;  // for meshes of flat faces, and for curved ones
@@ -99,6 +115,10 @@ class Renderer final : public engine::FrameSystem {
     GLint pView_ = -1, pProjection_ = -1, pFogColor_ = -1, pFog_ = -1;
     GLuint instanceBuffer_ = 0;
     size_t instanceBytes_ = 0;
+    size_t blockBytes_ = 0;    // the range bound for a draw: the larger of the programs' blocks
+    size_t runAlignment_ = 1;  // instances a run's start is a multiple of, for the buffer offset alignment
+    GLuint vao_ = 0;           // bound now, while the runs are drawn
+    GLenum frontFace_ = 0;     // set now, while the runs are drawn
     GLuint particleVao_ = 0, quadBuffer_ = 0, particleBuffer_ = 0;
     size_t particleBytes_ = 0;
     bool reportedError_ = false;

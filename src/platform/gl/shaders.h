@@ -3,11 +3,19 @@
 // GLSL ES 3.00 unchanged.
 //
 // Attribute locations are fixed so that every mesh's vertex array can be set up once:
-//   0 position, 1 normal, 2 vertex colour (white when a mesh has none),
-//   3..6 the instance's model matrix (columns), 7 its colour, 8 its emission.
+//   0 position, 1 normal, 2 vertex colour (white when a mesh has none).
+// Each instance's model matrix, colour and emission come from the uniform block "Instances", indexed by
+// the instance's number within the draw: the renderer binds the stretch of its instance buffer that a
+// draw's instances lie in, a single call per draw where attribute pointers would take six.
 namespace platform::gl::shaders {
 
-inline constexpr int kPosition = 0, kNormal = 1, kVertexColor = 2, kModel = 3, kColor = 7, kEmission = 8;
+inline constexpr int kPosition = 0, kNormal = 1, kVertexColor = 2;
+
+// Instances one draw can take: the block (96 bytes each) must fit the 16 KiB that GL 3.3 and GLES 3.0
+// promise at the least.
+inline constexpr int kInstancesPerDraw = 160;
+inline constexpr int kInstanceBytes = 96;  // std140: a mat4 and two vec4
+inline constexpr unsigned kInstanceBlockBinding = 0;
 
 // Lit meshes: the light is per vertex, and so is the fog: the road is cut into short pieces, so the fog's
 // gradient is smooth enough, and a software rasteriser then shades each pixel with a plain copy of a colour.
@@ -20,12 +28,14 @@ precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aVertexColor;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aColor;
-layout(location = 8) in vec4 aEmission;
+struct Instance {
+    mat4 model;
+    vec4 color;
+    vec4 emission;
+};
+layout(std140) uniform Instances {
+    Instance uInstances[INSTANCES];  // INSTANCES: kInstancesPerDraw, defined ahead of the source
+};
 uniform mat4 uView;        // world to GL eye space (the left-handed world's z flipped)
 uniform mat4 uProjection;
 uniform vec3 uToLight;     // unit, world space
@@ -35,17 +45,18 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), 1 when fog is on else 0
 SHADING out vec4 vColor;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat4 model = uInstances[gl_InstanceID].model;
     vec4 world = model * vec4(aPosition, 1.0);
     // Normals go through the cofactor matrix (the inverse transpose times the determinant), so scaled and
     // mirrored models light correctly; the determinant's sign is taken back out.
-    vec3 c0 = aModel0.xyz, c1 = aModel1.xyz, c2 = aModel2.xyz;
+    vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
     mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
     vec3 n = normalize(cofactor * aNormal) * handedness;
     float diffuse = max(dot(n, uToLight), 0.0);
-    vec4 base = aColor * aVertexColor;
-    vColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse) + aEmission.rgb, base.a);
+    vec4 base = uInstances[gl_InstanceID].color * aVertexColor;
+    vColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse) + uInstances[gl_InstanceID].emission.rgb,
+                  base.a);
     vec4 eye = uView * world;
     float f = clamp((length(eye.xyz) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     vColor.rgb = mix(vColor.rgb, uFogColor, f);

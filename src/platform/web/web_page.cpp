@@ -43,7 +43,8 @@ struct Page {
     // The work of the last frames (the world's update and its draw calls), ms, for the page's benchmark.
     std::array<float, 600> work{};
     long workCount = 0;
-    int touchId = -1;  // the finger that acts as the pointer
+    int touchId = -1;     // the finger that acts as the pointer
+    bool resized = true;  // the window has changed size since the canvas was last fitted
 };
 Page page;
 
@@ -173,8 +174,21 @@ void LogState() {
     std::printf("%s frame=%ld t=%.0f\n", state.c_str(), page.frames, emscripten_get_now());
 }
 
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    page.resized = true;
+    return EM_FALSE;
+}
+
+// Frames between looks at the window's size and pixel ratio when no resize event came: a page moved to a
+// screen of another pixel ratio is not always told. (Reading the size every frame costs the browser a
+// look at its layout.)
+constexpr long kFitEvery = 30;
+
 void Frame() {
-    FitCanvas();
+    if (page.resized || page.frames % kFitEvery == 0) {
+        page.resized = false;
+        FitCanvas();
+    }
     const double now = emscripten_get_now();
     const float step = page.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - page.previous) / 1000.0);
     page.previous = now;
@@ -232,6 +246,7 @@ int RunPage(engine::World& world, std::function<std::string()> gameState) {
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
     engine::Application::SetNetworkQuery(&engine::Application::MachineHasNetwork);
 
     emscripten_set_main_loop(Frame, 0, EM_TRUE);  // on the animation frame; never returns

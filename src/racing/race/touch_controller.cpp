@@ -5,8 +5,9 @@
 namespace Racing {
 
 void TouchController::Update() {
-    if (engine::Input::IsPointerOverUI()) return;
+    // The press first: finding what lies under the pointer walks the interface.
     if (!engine::Input::GetMouseButtonDown(0)) return;
+    if (engine::Input::IsPointerOverUI()) return;
     const float x = engine::Input::mousePosition().x;
     const float h = static_cast<float>(engine::Input::screenWidth() / 2);  // whole pixels, remainder dropped
     if (x > h) OnTouch.Raise(true);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/render/particle_system.h"
+#include "engine/render/render_queue.h"
 #include "window_fixture.h"
 
 namespace {
@@ -147,6 +148,69 @@ TEST_F(Window, ClearingAheadGivesThePictureAPlainClearGives) {
         // unless its sky had just changed (then it clears again, and the next frame uses the early one).
         if (!c.skyTurnsRed) {
             EXPECT_TRUE(aheadUsed[1]) << "the clear ahead was not used";
+        }
+    }
+}
+
+// Many copies of one mesh, each in its own colour, half of them mirrored (which winds their faces the other
+// way): more than one draw can take of either winding. Each copy shows in its own colour where it stands,
+// and the whole lot takes a handful of draws.
+TEST_F(Window, CopiesOfOneMeshDrawTogetherEachInItsOwnColourMirroredOnesToo) {
+    engine::GameObject& cam = world().CreateObject("Camera");
+    cam.SetTag("MainCamera");
+    auto& camera = cam.AddComponent<engine::Camera>();
+    camera.backgroundColor = window_testing::kSky;
+    // Light from the camera's side: a face turned to the camera shows its colour exactly, and one turned
+    // away (the inside of a copy drawn with the wrong winding) shows it at half.
+    engine::GameObject& sun = world().CreateObject("Light");
+    auto& light = sun.AddComponent<engine::Light>();
+    light.color = {1, 1, 1, 1};
+    light.intensity = 0.5f;
+    auto& settings = sun.AddComponent<engine::RenderSettings>();
+    settings.ambientLight = {0.5f, 0.5f, 0.5f, 1};
+    settings.fog = false;
+
+    constexpr int kColumns = 24, kRows = 16, kCopies = kColumns * kRows;  // 192 of each winding
+    const engine::MeshPtr box = engine::meshes::Share(engine::meshes::Box({1.2f, 1.2f, 1.2f}));
+    auto colourOf = [](int i) {
+        return engine::Rgba{static_cast<float>(i % kColumns) / (kColumns - 1),
+                            static_cast<float>(i / kColumns) / (kRows - 1), i % 2 ? 0.8f : 0.2f, 1};
+    };
+    auto place = [](int i) {
+        return engine::Vec3{(static_cast<float>(i % kColumns) - (kColumns - 1) / 2.0f) * 2.2f,
+                            (static_cast<float>(i / kColumns) - (kRows - 1) / 2.0f) * 2.2f, 40};
+    };
+    for (int i = 0; i < kCopies; ++i) {
+        engine::GameObject& o = world().CreateObject("Copy");
+        o.transform().SetPosition(place(i));
+        if (i % 2) o.transform().SetLocalScale({-1, 1, 1});
+        o.AddComponent<engine::MeshRenderer>(box, engine::MakeMaterial("Copy", colourOf(i)));
+    }
+
+    const std::string path = TempPath("copies");
+    constexpr int kWidth = 640, kHeight = 360;
+    ASSERT_EQ(Shoot(path, 2, kWidth, kHeight), 0);
+    const platform::sdl::WindowFrameStats s = platform::sdl::LastFrameStats();
+    const Picture p = Load(path);
+    if (!std::getenv("KEEP_SHOTS")) std::remove(path.c_str());
+    ASSERT_EQ(p.width, kWidth);
+    EXPECT_EQ(s.instances, kCopies);
+    EXPECT_LE(s.drawCalls, 4) << "copies of one mesh should take a draw per winding and full draw";
+
+    const glm::mat4 toClip =
+        engine::ViewProjection(engine::MakeRenderView(&camera, static_cast<float>(kWidth) / kHeight));
+    int wrong = 0;
+    for (int i = 0; i < kCopies; ++i) {
+        const glm::vec4 c = toClip * glm::vec4(place(i), 1);
+        const int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kWidth);
+        const int y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kHeight);
+        ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "copy " << i << " is off screen";
+        if (!p.Is(x, y, colourOf(i))) {
+            ++wrong;
+            ADD_FAILURE() << "copy " << i << (i % 2 ? " (mirrored)" : "") << " at " << x << "," << y
+                          << " shows " << int(p.at(x, y)[0]) << " " << int(p.at(x, y)[1]) << " "
+                          << int(p.at(x, y)[2]);
+            if (wrong > 5) break;
         }
     }
 }
