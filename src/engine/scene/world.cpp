@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "engine/log/log.h"
-#include "engine/scene/scene_state.h"
 
 namespace engine {
 
@@ -47,11 +46,8 @@ Component* ResolveComponent(SlotId id) {
     return w ? w->ResolveComponent(id) : nullptr;
 }
 
-World::World() : scenes_(std::make_unique<SceneState>()) {
+World::World() {
     current_ = this;
-    // Before any scene is loaded, objects go into an untitled scene, as in an empty editor.
-    scenes_->loaded.push_back({scenes_->nextHandle++, -1, "Untitled", true});
-    scenes_->active = scenes_->loaded.back().handle;
 }
 
 World::~World() {
@@ -105,7 +101,7 @@ GameObject& World::NewObject(std::string name, SceneHandle scene) {
 }
 
 GameObject& World::CreateObject(std::string name) {
-    return NewObject(std::move(name), scenes_->active);
+    return NewObject(std::move(name), scenes_.active);
 }
 
 GameObject& World::CreateObject(std::string name, SceneHandle scene) {
@@ -263,7 +259,7 @@ void World::WakeTree(GameObject& o) {
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     CloneMap map;
-    const SceneHandle scene = parent ? parent->gameObject().scene_ : scenes_->active;
+    const SceneHandle scene = parent ? parent->gameObject().scene_ : scenes_.active;
     GameObject& copy = CloneTree(original, map, scene, parent);
     copy.name_ = original.name_ + "(Clone)";
     std::vector<GameObject*> tree;
@@ -385,18 +381,6 @@ void World::RunHook(Component& c, void (Component::*hook)(), const char* hookNam
     }
 }
 
-template <class F>
-void World::Guarded(const std::string& what, F&& f) {
-    // Like a component's hook: an error ends this piece of work, is logged, and the frame goes on.
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::Error("Engine", what + ": " + e.what());
-    } catch (...) {
-        log::Error("Engine", what + ": unknown error");
-    }
-}
-
 void World::RunStarts() {
     startWork_.swap(startQueue_);
     for (Component* c : startWork_) {
@@ -437,14 +421,8 @@ void World::RunSystems(Phase phase) {
 }
 
 void World::Frame(float unscaledDeltaTime) {
-    TimeState& t = time_;
-    t.unscaledDeltaTime = std::clamp(unscaledDeltaTime, 0.0f, t.maximumDeltaTime);
-    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-    t.unscaledTime += t.unscaledDeltaTime;
-    t.time += t.deltaTime;
-    ++t.frameCount;
-
-    ProcessSceneRequests();
+    time_.Advance(unscaledDeltaTime);
+    scenes_.ProcessRequests(*this);
     RunStarts();
     RunSystems(Phase::Triggers);
     // The lists only grow in RunStarts and only shrink in ProcessDestruction, so walking by index is safe.
@@ -462,172 +440,4 @@ void World::Frame(float unscaledDeltaTime) {
     ProcessDestruction();
 }
 
-// ---- Time ----
-
-namespace Time {
-namespace {
-const TimeState& T() {
-    static const TimeState none;
-    return World::Current() ? World::Current()->time() : none;
-}
-}  // namespace
-float deltaTime() {
-    return T().deltaTime;
-}
-float unscaledDeltaTime() {
-    return T().unscaledDeltaTime;
-}
-float time() {
-    return T().time;
-}
-float unscaledTime() {
-    return T().unscaledTime;
-}
-float timeScale() {
-    return T().timeScale;
-}
-void SetTimeScale(float scale) {
-    if (World::Current()) World::Current()->time().timeScale = scale < 0 ? 0 : scale;
-}
-long frameCount() {
-    return T().frameCount;
-}
-}  // namespace Time
-
-// ---- Scenes ----
-
-void World::ProcessSceneRequests() {
-    SceneState& s = *scenes_;
-    if (s.requests.empty()) return;
-    std::vector<SceneState::Request> requests;
-    requests.swap(s.requests);
-    for (SceneState::Request& r : requests) {
-        if (r.unload) {
-            auto it = std::find_if(s.loaded.begin(), s.loaded.end(),
-                                   [&](const Scene& sc) { return sc.handle == r.handle; });
-            if (it != s.loaded.end()) {
-                const SceneHandle h = it->handle;
-                s.loaded.erase(it);
-                DestroyScene(h);
-                if (s.active == h) s.active = s.loaded.empty() ? kTemplateSpace : s.loaded.front().handle;
-            }
-            r.op->isDone = true;
-            r.op->progress = 1;
-            continue;
-        }
-        const SceneState::Entry& entry = s.registry.at(static_cast<size_t>(r.registryIndex));
-        if (r.mode == LoadSceneMode::Single) {
-            std::vector<Scene> old;
-            old.swap(s.loaded);
-            for (const Scene& sc : old)
-                DestroyScene(sc.handle);
-        }
-        Scene scene{s.nextHandle++, entry.buildIndex, entry.name, true};
-        s.loaded.push_back(scene);
-        const SceneHandle previousActive = s.active;
-        s.active = scene.handle;
-        Guarded("building scene '" + entry.name + "'", [&] { entry.builder(*this, scene.handle); });
-        if (r.mode == LoadSceneMode::Additive) {
-            const bool stillThere = std::any_of(s.loaded.begin(), s.loaded.end(),
-                                                [&](const Scene& sc) { return sc.handle == previousActive; });
-            s.active = stillThere ? previousActive : scene.handle;
-        }
-        r.op->isDone = true;
-        r.op->progress = 1;
-        Guarded("the loaded notification of '" + entry.name + "'",
-                [&] { SceneManager::sceneLoaded.Raise(scene, r.mode); });
-    }
-}
-
-namespace SceneManager {
-using SceneState = World::SceneState;
-
-Event<Scene, LoadSceneMode> sceneLoaded("SceneManager.sceneLoaded");
-
-namespace {
-SceneState* S() {
-    return World::Current() ? &World::Current()->scenes() : nullptr;
-}
-
-std::shared_ptr<AsyncOperation> Request(int registryIndex, LoadSceneMode mode) {
-    auto op = std::make_shared<AsyncOperation>();
-    SceneState* s = S();
-    if (!s || registryIndex < 0) return op;
-    s->requests.push_back({false, registryIndex, mode, kTemplateSpace, op});
-    return op;
-}
-}  // namespace
-
-void RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-    SceneState* s = S();
-    if (!s) return;
-    std::erase_if(s->registry, [&](const SceneState::Entry& e) { return e.buildIndex == buildIndex; });
-    s->registry.push_back({buildIndex, std::move(name), std::move(builder)});
-}
-
-std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    SceneState* s = S();
-    if (!s) return std::make_shared<AsyncOperation>();
-    for (size_t i = 0; i < s->registry.size(); ++i)
-        if (s->registry[i].buildIndex == buildIndex) return Request(static_cast<int>(i), mode);
-    log::Error("SceneManager", "no scene with build index " + std::to_string(buildIndex));
-    return std::make_shared<AsyncOperation>();
-}
-
-std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
-    SceneState* s = S();
-    if (!s) return std::make_shared<AsyncOperation>();
-    for (size_t i = 0; i < s->registry.size(); ++i)
-        if (s->registry[i].name == name) return Request(static_cast<int>(i), mode);
-    log::Error("SceneManager", "no scene named '" + std::string(name) + "'");
-    return std::make_shared<AsyncOperation>();
-}
-
-std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex) {
-    SceneState* s = S();
-    if (!s) return nullptr;
-    for (const Scene& sc : s->loaded) {
-        if (sc.buildIndex != buildIndex) continue;
-        const bool pending =
-            std::any_of(s->requests.begin(), s->requests.end(),
-                        [&](const SceneState::Request& r) { return r.unload && r.handle == sc.handle; });
-        if (pending) continue;
-        auto op = std::make_shared<AsyncOperation>();
-        s->requests.push_back({true, -1, LoadSceneMode::Single, sc.handle, op});
-        return op;
-    }
-    return nullptr;
-}
-
-Scene GetSceneByBuildIndex(int buildIndex) {
-    if (SceneState* s = S())
-        for (const Scene& sc : s->loaded)
-            if (sc.buildIndex == buildIndex) return sc;
-    return Scene{kTemplateSpace, buildIndex, "", false};
-}
-
-Scene GetActiveScene() {
-    if (SceneState* s = S())
-        for (const Scene& sc : s->loaded)
-            if (sc.handle == s->active) return sc;
-    return Scene{};
-}
-
-bool SetActiveScene(const Scene& scene) {
-    SceneState* s = S();
-    if (!s) return false;
-    for (const Scene& sc : s->loaded)
-        if (sc.handle == scene.handle) {
-            s->active = sc.handle;
-            return true;
-        }
-    return false;
-}
-
-int sceneCount() {
-    SceneState* s = S();
-    return s ? static_cast<int>(s->loaded.size()) : 0;
-}
-
-}  // namespace SceneManager
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// The world: every scene object, the loaded scenes, the clock, and the frame loop (engine/scene/frame.h).
+// The world: every scene object, its loaded scenes (engine/scene/scene_manager.h), its clock
+// (engine/time/time.h), and the frame loop (engine/scene/frame.h).
 //
 // There is one current world at a time: the one made last (tests make a fresh one each). Handles,
 // class-wide accessors such as Time and SceneManager, and singletons resolve against it.
@@ -11,6 +12,7 @@
 #include "engine/scene/frame.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -91,8 +93,7 @@ class World {
     void OnParentChanged(GameObject& object, bool wasActive);
     void OnSetActive(GameObject& object, bool wasActive);
     void OnComponentEnabledChanged(Component& component);
-    struct SceneState;
-    SceneState& scenes() { return *scenes_; }
+    SceneList& scenes() { return scenes_; }
 
   private:
     GameObject& NewObject(std::string name, SceneHandle scene);
@@ -105,16 +106,13 @@ class World {
     void CallDisable(Component& c);
     void RunStarts();
     void RunHook(Component& c, void (Component::*hook)(), const char* hookName);
-    template <class F>
-    void Guarded(const std::string& what, F&& f);
     void RunSystems(Phase phase);
-    void ProcessSceneRequests();
     void ProcessDestruction();
     void DestroyQueuedNow();
     void MarkDoomed(GameObject& object);
     void DestroyScene(SceneHandle scene);
     void SetSceneRecursive(GameObject& object, SceneHandle scene);
-    friend class SceneManagerAccess;
+    friend class SceneList;  // destroys the objects of a scene it unloads
 
     static World* current_;
 
@@ -152,7 +150,7 @@ class World {
     int runningSystems_ = 0;  // RunSystems nesting; removals wait for the walk to end
 
     TimeState time_;
-    std::unique_ptr<SceneState> scenes_;
+    SceneList scenes_;
 };
 
 template <class T>
