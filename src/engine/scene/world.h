@@ -96,9 +96,11 @@ class World {
     SceneList& scenes() { return scenes_; }
 
   private:
-    GameObject& NewObject(std::string name, SceneHandle scene);
+    GameObject& NewObject(recycling::SharedText name, SceneHandle scene);
     void RegisterComponent(Component& c);
-    GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent);
+    // The copy of `original` and its subtree; the root's copy (isRoot) is named as a clone.
+    GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent,
+                          bool isRoot);
     void WakeTree(GameObject& object);
     void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
     void CollectActivity(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
@@ -116,10 +118,13 @@ class World {
 
     static World* current_;
 
+    // A slot whose serial is 0 is free; it keeps the object that lived in it last (poisoned under
+    // AddressSanitizer), and the next object made in that slot is that object revived.
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
         uint32_t serial = 0;
     };
+    static GameObject* Live(const ObjectSlot& s) { return s.serial ? s.object.get() : nullptr; }
     struct ComponentSlot {
         Component* component = nullptr;
         uint32_t serial = 0;
@@ -138,6 +143,10 @@ class World {
         float remaining;
     };
     std::vector<DelayedDestroy> delayed_;
+    // Scratch kept between clones and destructions, so that they allocate nothing once grown. Each user
+    // swaps it out for the time it works, so a clone made from a hook inside another one stays correct.
+    CloneMap cloneScratch_;
+    std::vector<GameObject*> treeScratch_;
     bool anyDoomed_ = false;
     std::vector<std::vector<GameObject*>> activityScratch_;
     size_t activityDepth_ = 0;
@@ -157,9 +166,10 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const ObjectSlot& s : objects_) {
-        if (!s.object || s.object->IsTemplate() || s.object->IsDoomed()) continue;
-        if (!includeInactive && !s.object->activeInHierarchy()) continue;
-        for (const auto& c : s.object->components())
+        const GameObject* o = Live(s);
+        if (!o || o->IsTemplate() || o->IsDoomed()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
