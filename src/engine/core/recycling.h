@@ -8,8 +8,9 @@
 // Blocks are never given back to the heap: the memory kept is the most ever in use at once.
 // Any thread may allocate and release (a short lock guards the shelves).
 //
-// Under AddressSanitizer a block waiting for reuse is poisoned, so a stale pointer into something
-// destroyed is still reported as a use after free; the leak check sees kept blocks as reachable.
+// Under AddressSanitizer a block waiting for reuse is poisoned (and so is a destroyed scene object waiting in
+// its slot), so a stale pointer into something destroyed is still reported as a use after free; the leak
+// check sees kept blocks as reachable.
 #include <cstddef>
 #include <memory>
 #include <string>

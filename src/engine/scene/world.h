@@ -4,6 +4,10 @@
 //
 // There is one current world at a time: the one made last (tests make a fresh one each). Handles,
 // class-wide accessors such as Time and SceneManager, and singletons resolve against it.
+//
+// A destroyed object is gone for every caller at the end of its frame (handles read as none, finds skip it);
+// its storage stays in its slot for the next object made there, and its components' storage goes back to
+// the kept blocks (engine/core/recycling.h), so cloning and destroying all race long allocates nothing.
 #include <memory>
 #include <string>
 #include <vector>
