@@ -108,7 +108,7 @@ void* Allocate(std::size_t size) {
 void Release(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kLargestKept) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     const std::size_t k = ClassOf(size);
