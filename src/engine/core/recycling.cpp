@@ -96,6 +96,8 @@ void* Allocate(std::size_t size) {
             Poison(block, bytes);
             shelf.push_back(block);
         }
+        // Handed out in the order made, so that things made one after another lie one after another.
+        std::reverse(shelf.end() - static_cast<std::ptrdiff_t>(batch), shelf.end());
         s.made[k] += batch;
         s.heapBlocks += batch;
     }
