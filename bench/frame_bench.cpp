@@ -1,5 +1,9 @@
 // The cost of a frame: a whole headless race frame, its heap allocations, and the loop's overhead per
 // object. Run: build/bench/frame_bench
+//
+// BM_RaceFrame's allocs_per_frame counts every heap allocation of the race frames measured; decorations are
+// placed and destroyed all along (decor_placed and decor_destroyed count them in those frames), so 0 means
+// that cloning and destroying them reuses storage.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/race/game.h"
 #include "racing/road_objects/pool_manager.h"
+#include "racing/track/level_info.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 
@@ -28,10 +33,11 @@ struct RaceRig {
     std::unique_ptr<engine::World> world;
     std::unique_ptr<content::Content> content;
     Racing::Game* game = nullptr;
+    platform::headless::SilentAudio* audio = nullptr;
 
     explicit RaceRig(int track) {
         engine::log::SetEcho(false);
-        platform::headless::InstallSilentAudio();
+        audio = platform::headless::InstallSilentAudio();
         engine::settings::Use(store.get());
         store->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, track);
         world = std::make_unique<engine::World>();
@@ -47,6 +53,15 @@ struct RaceRig {
         Restart();
         for (int i = 0; i < 240; ++i)
             Step();
+        // Whole races first, so that the storage the engine keeps for reuse has reached what a race holds
+        // at its busiest.
+        for (int race = 0; race < kWarmUpRaces; ++race) {
+            for (int i = 0; i < kMaxRaceFrames && game->isStarted; ++i) {
+                Step();
+                MoreVoicesThanEver();
+            }
+            Restart();
+        }
     }
     ~RaceRig() {
         world.reset();
@@ -58,6 +73,7 @@ struct RaceRig {
             ui->OnStart();
         else
             game->OnRestart();
+        level = nullptr;
         for (int i = 0; i < 3; ++i)
             Step();
     }
@@ -65,6 +81,23 @@ struct RaceRig {
         engine::Input::BeginFrame();
         world->Frame(1.0f / 60.0f);
     }
+    // Whether the sound backend now holds more voices at once than at any check before.
+    bool MoreVoicesThanEver() {
+        const size_t voices = audio ? audio->LiveVoices().size() : 0;
+        if (voices <= mostVoices) return false;
+        mostVoices = voices;
+        return true;
+    }
+    // The running race's level (each race has its own).
+    Racing::LevelInfo* Level() {
+        if (!level) level = world->FindObjectOfType<Racing::LevelInfo>();
+        return level.get();
+    }
+
+    static constexpr int kWarmUpRaces = 5;
+    static constexpr int kMaxRaceFrames = 60 * 60 * 5;
+    engine::Ref<Racing::LevelInfo> level;
+    size_t mostVoices = 0;
 };
 
 constexpr float kWarmUpSeconds = 20;
@@ -76,7 +109,7 @@ void BM_RaceFrame(benchmark::State& state) {
     bool right = true;
     std::vector<double> ns;
     ns.reserve(1 << 20);
-    long allocs = 0, frames = 0, growthFrames = 0;
+    long allocs = 0, frames = 0, growthFrames = 0, voiceFrames = 0, placed = 0, destroyed = 0;
     for (auto _ : state) {
         if (!rig.game->isStarted) {
             state.PauseTiming();
@@ -85,6 +118,9 @@ void BM_RaceFrame(benchmark::State& state) {
                 rig.Step();
             state.ResumeTiming();
         }
+        Racing::LevelInfo* level = rig.Level();
+        const long placedBefore = level ? level->decorationsPlaced() : 0;
+        const long liveBefore = level ? static_cast<long>(level->DecorObjects().size()) : 0;
         const long before = bench_support::allocations.load();
         const long clonesBefore = Racing::Utils::PoolManager::instance->ClonesMade();
         const auto t0 = std::chrono::steady_clock::now();
@@ -96,14 +132,24 @@ void BM_RaceFrame(benchmark::State& state) {
         }
         rig.Step();
         const auto t1 = std::chrono::steady_clock::now();
+        const long made = bench_support::allocations.load() - before;
         // Counted once a race is warmed up (its pools have grown to what the road asks of them); the frame
         // that ends a race stores the result (a settings write) and is not a running frame.
-        // A frame in which the pool grows (a clone it never held) is counted apart: that is new memory.
+        // A frame in which the pool grows (a clone it never held), or in which the headless sound backend
+        // holds more voices at once than ever before (its record of them grows), is counted apart: that is
+        // new memory.
+        const bool moreVoices = rig.MoreVoicesThanEver();
         const bool grew = Racing::Utils::PoolManager::instance->ClonesMade() != clonesBefore;
         growthFrames += grew;
-        if (rig.game->isStarted && rig.game->gameTime > kWarmUpSeconds && !grew) {
-            allocs += bench_support::allocations.load() - before;
+        voiceFrames += moreVoices && !grew;
+        if (rig.game->isStarted && rig.game->gameTime > kWarmUpSeconds && !grew && !moreVoices) {
+            allocs += made;
             ++frames;
+            if (level && level == rig.Level()) {
+                const long placedNow = level->decorationsPlaced() - placedBefore;
+                placed += placedNow;
+                destroyed += placedNow - (static_cast<long>(level->DecorObjects().size()) - liveBefore);
+            }
         }
         if (ns.size() < ns.capacity())
             ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
@@ -111,6 +157,9 @@ void BM_RaceFrame(benchmark::State& state) {
     bench_support::ReportPercentiles(state, ns);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
     state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
+    state.counters["voice_growth_frames"] = static_cast<double>(voiceFrames);
+    state.counters["decor_placed"] = static_cast<double>(placed);
+    state.counters["decor_destroyed"] = static_cast<double>(destroyed);
 }
 BENCHMARK(BM_RaceFrame)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 30})->Iterations(200000);
 

@@ -139,6 +139,26 @@ TEST_F(RenderData, CloneSharesMeshAndMaterialButGetsItsOwnCopyOfTheCopy) {
     EXPECT_EQ(r.material()->color(), (engine::Rgba{0, 1, 0, 1}));
 }
 
+TEST_F(RenderData, AnOwnCopyMadeFromWhatAnEarlierCopyLeftIsACopyOfItsOwnMaterialOnly) {
+    auto glow = engine::MakeMaterial("A glowing material with a long name", {1, 0, 0, 1});
+    glow->SetColor("_EmissionColor", {1, 1, 0, 1});
+    auto plain = engine::MakeMaterial("Leaf", {0, 1, 0, 1});
+    {
+        engine::MeshRenderer& first = AddBox("first", {}, glow);
+        ASSERT_EQ(first.material()->name, "A glowing material with a long name (Instance)");
+        world().Destroy(&first.gameObject());
+        Frames(1);
+    }
+    engine::MeshRenderer& second = AddBox("second", {}, plain);
+    const engine::MaterialPtr& copy = second.material();
+    EXPECT_EQ(copy->name, "Leaf (Instance)");
+    EXPECT_EQ(copy->color(), (engine::Rgba{0, 1, 0, 1}));
+    EXPECT_FALSE(copy->HasProperty("_EmissionColor")) << "nothing of the earlier copy is left";
+    EXPECT_EQ(copy->colors().size(), 1u);
+    EXPECT_NE(copy, plain);
+    EXPECT_EQ(plain->name, "Leaf");
+}
+
 TEST_F(RenderData, MainCameraIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
     EXPECT_EQ(engine::Camera::main(), nullptr);
     AddCamera("untagged", {}, "Untagged");

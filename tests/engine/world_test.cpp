@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "support/world_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 using engine::GameObject;
@@ -125,6 +130,114 @@ TEST_F(WorldLifecycle, HandlesReadAsNoneOnceTheTargetIsGone) {
     EXPECT_EQ(newcomer.id().index, ref.id().index);
     EXPECT_FALSE(ref);
 }
+
+TEST_F(WorldLifecycle, AnObjectMadeWhereADestroyedOneLivedStartsAfresh) {
+    GameObject& old = world().CreateObject("A destroyed object with a long name");
+    old.SetTag("Obstacle");
+    old.transform().SetLocalPosition({1, 2, 3});
+    old.transform().SetLocalScale({2, 2, 2});
+    old.AddComponent<Recorder>();
+    GameObject& child = world().CreateObject("child");
+    child.transform().SetParent(&old.transform());
+    old.SetActive(false);
+    const engine::SlotId oldId = old.id();
+    world().Destroy(&old);
+    Frames(1);
+    EXPECT_EQ(world().ObjectCount(), 0u);
+    EXPECT_EQ(world().FindObjectOfType<Recorder>(true), nullptr);
+
+    GameObject& fresh = world().CreateObject("fresh");
+    GameObject& other = world().CreateObject("other");
+    EXPECT_TRUE(fresh.id().index == oldId.index || other.id().index == oldId.index)
+        << "a destroyed object's place is used again";
+    for (GameObject* o : {&fresh, &other}) {
+        EXPECT_FALSE(engine::ResolveObject(oldId) == o);
+        EXPECT_EQ(o->tag(), "Untagged");
+        EXPECT_TRUE(o->activeSelf());
+        EXPECT_TRUE(o->activeInHierarchy());
+        EXPECT_FALSE(o->IsDoomed());
+        EXPECT_TRUE(o->components().empty());
+        EXPECT_EQ(o->transform().childCount(), 0);
+        EXPECT_EQ(o->transform().parent(), nullptr);
+        EXPECT_EQ(o->transform().localPosition(), engine::Vec3(0));
+        EXPECT_EQ(o->transform().localScale(), engine::Vec3(1));
+        EXPECT_EQ(o->scene(), engine::SceneManager::GetActiveScene().handle);
+    }
+    EXPECT_EQ(fresh.name(), "fresh");
+    EXPECT_EQ(other.name(), "other");
+}
+
+TEST_F(WorldLifecycle, ACloneMadeWhileATreeIsDestroyedIsWholeAndTheTreeIsGone) {
+    // A dying object leaves a clone behind (a wreck, say), made in the middle of the destruction.
+    struct LeavesWreck : engine::ComponentOf<LeavesWreck> {
+        Ref<GameObject> wreck;
+        Ref<GameObject> left;
+        void OnDestroy() override { left = gameObject().world().Instantiate(*wreck).ref(); }
+    };
+    GameObject& wreck = world().CreateTemplate("Wreck");
+    GameObject& part = world().CreateTemplate("Part");
+    part.transform().SetParent(&wreck.transform(), false);
+    wreck.AddComponent<Holder>().part = part.ref();
+
+    GameObject& car = world().CreateObject("Car");
+    GameObject& wheel = world().CreateObject("Wheel");
+    wheel.transform().SetParent(&car.transform());
+    auto& leaves = wheel.AddComponent<LeavesWreck>();
+    leaves.wreck = wreck.ref();
+    Ref<LeavesWreck> leavesRef = &leaves;
+    Ref<GameObject> carRef = car.ref(), wheelRef = wheel.ref();
+    const size_t count = world().ObjectCount();
+    world().Destroy(&car);
+    Frames(1);
+    EXPECT_FALSE(carRef);
+    EXPECT_FALSE(wheelRef);
+    EXPECT_FALSE(leavesRef);
+    EXPECT_EQ(world().ObjectCount(), count) << "the car and its wheel went, the wreck and its part came";
+    auto* holders = world().FindObjectOfType<Holder>();
+    ASSERT_NE(holders, nullptr);
+    GameObject& left = holders->gameObject();
+    EXPECT_EQ(left.name(), "Wreck(Clone)");
+    ASSERT_EQ(left.transform().childCount(), 1);
+    EXPECT_EQ(holders->part.get(), &left.transform().GetChild(0)->gameObject());
+}
+
+TEST_F(WorldLifecycle, CloningAndDestroyingAgainReusesTheStorageOfEarlierClones) {
+    GameObject& tmpl = world().CreateTemplate("A template whose name is long");
+    for (int i = 0; i < 3; ++i) {
+        GameObject& part = world().CreateTemplate("Part");
+        part.transform().SetParent(&tmpl.transform(), false);
+        part.AddComponent<Recorder>();
+    }
+    tmpl.AddComponent<Holder>().part = tmpl.transform().GetChild(1)->gameObject().ref();
+    auto cycle = [&] {
+        GameObject& clone = world().Instantiate(tmpl);
+        world().Destroy(&clone);
+        Frames(1);
+    };
+    const size_t count = world().ObjectCount();
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    const size_t before = engine::recycling::HeapBlocks();
+    for (int i = 0; i < 50; ++i)
+        cycle();
+    EXPECT_EQ(engine::recycling::HeapBlocks(), before);
+    EXPECT_EQ(world().ObjectCount(), count);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(WorldLifecycle, TheStorageOfADestroyedObjectAndItsComponentsIsPoisoned) {
+    GameObject& o = world().CreateObject("o");
+    Recorder* rec = &o.AddComponent<Recorder>();
+    GameObject* raw = &o;
+    world().Destroy(&o);
+    Frames(1);
+    EXPECT_TRUE(__asan_address_is_poisoned(raw)) << "a stale pointer to the object is caught";
+    EXPECT_TRUE(__asan_address_is_poisoned(rec)) << "and one to its component";
+    GameObject& next = world().CreateObject("next");
+    next.AddComponent<Recorder>();
+    EXPECT_FALSE(__asan_address_is_poisoned(&next));
+}
+#endif
 
 TEST_F(WorldLifecycle, DelayedDestructionCountsScaledTime) {
     GameObject& o = world().CreateObject("o");

@@ -87,7 +87,7 @@ void AudioSource::PlayOneShot(ClipPtr oneShot, float volumeScale) {
     v.clip = std::move(oneShot);
     v.startFrame = Time::frameCount();
     if (paused_) audio::Backend().SetPaused(v.id, true);
-    oneShots_.push_back(std::move(v));
+    recycling::AppendWithRoom(oneShots_, std::move(v));
 }
 
 void AudioSource::Stop() {

@@ -139,8 +139,8 @@ void TriggerSystem::RunPhase(Phase) {
             if (it != contacts_.end()) {
                 it->seen = true;
             } else {
-                contacts_.push_back({body, other, true});
-                entered_.push_back({body, other});
+                recycling::AppendWithRoom(contacts_, Contact{body, other, true});
+                recycling::AppendWithRoom(entered_, std::pair<Ref<Collider>, Ref<Collider>>{body, other});
             }
         }
     }

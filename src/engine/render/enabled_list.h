@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class EnabledList {
     static void Add(T* item) {
         if (item->listSlot_.index >= 0) return;
         item->listSlot_.index = static_cast<int>(Items().size());
-        Items().push_back(item);
+        recycling::AppendWithRoom(Items(), item);
     }
     static void Remove(T* item) {
         if (item->listSlot_.index < 0) return;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -35,7 +36,8 @@ class Material {
     Rgba GetColor(std::string_view param) const;
     // Sets the named colour, adding the parameter when the material lacks it.
     void SetColor(std::string_view param, Rgba color);
-    const std::vector<std::pair<std::string, Rgba>>& colors() const { return colors_; }
+    using ColorList = recycling::PooledVector<std::pair<std::string, Rgba>>;
+    const ColorList& colors() const { return colors_; }
 
     // What the renderer draws: "_EmissionColor" (black without one) is added to the lit colour.
     Rgba emission() const;
@@ -43,7 +45,7 @@ class Material {
 
   private:
     const Rgba* Find(std::string_view param) const;
-    std::vector<std::pair<std::string, Rgba>> colors_;
+    ColorList colors_;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;
@@ -51,5 +53,10 @@ using MaterialPtr = std::shared_ptr<Material>;
 inline MaterialPtr MakeMaterial(std::string name, Rgba color) {
     return std::make_shared<Material>(std::move(name), color);
 }
+
+// A copy of `original` named after it followed by `nameSuffix`. A copy whose last holder lets go is kept
+// whole for a later copy, with room for its name, so a renderer's own copies allocate nothing once a race
+// has warmed up.
+MaterialPtr CopyMaterial(const Material& original, std::string_view nameSuffix = {});
 
 }  // namespace engine

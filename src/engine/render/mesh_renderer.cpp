@@ -16,7 +16,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       shared_(other.shared_) {
     own_.reserve(other.own_.size());
     for (const MaterialPtr& m : other.own_)
-        own_.push_back(std::make_shared<Material>(*m));
+        own_.push_back(CopyMaterial(*m));
 }
 
 const MaterialPtr& MeshRenderer::sharedMaterial() {
@@ -30,7 +30,7 @@ void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
     own_.clear();
 }
 
-void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
+void MeshRenderer::SetSharedMaterials(MaterialList materials) {
     std::erase(materials, nullptr);
     shared_ = std::move(materials);
     own_.clear();
@@ -40,11 +40,8 @@ void MeshRenderer::MakeOwnCopies() {
     if (!own_.empty()) return;
     sharedMaterial();
     own_.reserve(shared_.size());
-    for (const MaterialPtr& m : shared_) {
-        auto copy = std::make_shared<Material>(*m);
-        copy->name = m->name + std::string(Material::kInstanceSuffix);
-        own_.push_back(std::move(copy));
-    }
+    for (const MaterialPtr& m : shared_)
+        own_.push_back(CopyMaterial(*m, Material::kInstanceSuffix));
 }
 
 const MaterialPtr& MeshRenderer::material() {
@@ -52,7 +49,7 @@ const MaterialPtr& MeshRenderer::material() {
     return own_.front();
 }
 
-const std::vector<MaterialPtr>& MeshRenderer::materials() {
+const MeshRenderer::MaterialList& MeshRenderer::materials() {
     MakeOwnCopies();
     return own_;
 }

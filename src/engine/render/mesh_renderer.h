@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/render/enabled_list.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -33,14 +34,21 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
 
     // The first shared material; a white "Default" one is made when there is none.
     const MaterialPtr& sharedMaterial();
-    const std::vector<MaterialPtr>& sharedMaterials() const { return shared_; }
+    // The lists' buffers are kept blocks (engine/core/recycling.h): a clone's lists take what destroyed
+    // renderers left.
+    using MaterialList = recycling::PooledVector<MaterialPtr>;
+    const MaterialList& sharedMaterials() const { return shared_; }
     // Replaces the shared materials and forgets this renderer's own copies.
     void SetSharedMaterial(MaterialPtr material);
-    void SetSharedMaterials(std::vector<MaterialPtr> materials);
+    template <class List>
+    void SetSharedMaterials(const List& materials) {
+        SetSharedMaterials(MaterialList(materials.begin(), materials.end()));
+    }
+    void SetSharedMaterials(MaterialList materials);
 
     // This renderer's own copy of its first material (never null), and of all of them.
     const MaterialPtr& material();
-    const std::vector<MaterialPtr>& materials();
+    const MaterialList& materials();
     bool hasOwnMaterials() const { return !own_.empty(); }
 
     // A named colour of the own copy of the first material (made if needed), and the colour drawn now.
@@ -48,7 +56,7 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     Rgba GetColor(std::string_view param) const;
 
     // What is drawn: the own copies once made, else the shared materials. Never allocates.
-    const std::vector<MaterialPtr>& drawnMaterials() const { return own_.empty() ? shared_ : own_; }
+    const MaterialList& drawnMaterials() const { return own_.empty() ? shared_ : own_; }
 
     void OnEnable() override { EnabledList<MeshRenderer>::Add(this); }
     void OnDisable() override { EnabledList<MeshRenderer>::Remove(this); }
@@ -57,8 +65,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
     friend class EnabledList<MeshRenderer>;
     void MakeOwnCopies();
 
-    std::vector<MaterialPtr> shared_;
-    std::vector<MaterialPtr> own_;
+    MaterialList shared_;
+    MaterialList own_;
     ListSlot listSlot_;
 };
 

@@ -4,10 +4,13 @@
 // A component type derives from ComponentOf<Self> (or ComponentOf<Self, SomeBase>), which gives it the
 // copy used by cloning and tells the world which per-frame hooks it has. It lists the references it
 // holds in RemapReferences, so that a clone's references point at the clone's own parts.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "engine/core/handle.h"
+#include "engine/core/recycling.h"
 
 namespace engine {
 
@@ -25,6 +28,13 @@ class Component {
     Component(const Component&) : Component() {}  // a copy is a new component: no object, no id yet
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+
+    // Components live in recycled storage (engine/core/recycling.h): a destroyed component's block goes to
+    // the next component of its size. A component type may not ask for more than the fundamental alignment.
+    static void* operator new(std::size_t size) { return recycling::Allocate(size); }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void* operator new(std::size_t, std::align_val_t) = delete;
+    static void operator delete(void* block, std::size_t size) noexcept { recycling::Release(block, size); }
 
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;

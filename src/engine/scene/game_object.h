@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"
 
@@ -23,11 +24,11 @@ class GameObject {
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string name);
+    const std::string& tag() const { return *tag_; }
+    void SetTag(std::string tag) { tag_ = recycling::Share(std::move(tag)); }
+    bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -74,31 +75,42 @@ class GameObject {
             if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+    // Appends to `out` (a vector of T* with any allocator).
+    template <class T, class A>
+    void GetComponentsInChildren(std::vector<T*, A>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = recycling::PooledVector<std::unique_ptr<Component>>;
+    const ComponentList& components() const { return components_; }
 
   private:
     friend class World;
     friend class Transform;
     void Attach(std::unique_ptr<Component> c);
+    GameObject(World& world, recycling::SharedText name);
+    // A destroyed object's next life: an object like a newly made one, named `name`.
+    void Revive(recycling::SharedText name);
+    // Lets go of the components and lists of an object that has been destroyed.
+    void Retire();
+    // The name of this object's clones: its own followed by "(Clone)", made once.
+    const recycling::SharedText& CloneName() const;
 
     World* world_;
     SlotId id_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // Names and tags are shared texts: a clone shares its original's, so cloning copies no text.
+    recycling::SharedText name_;
+    recycling::SharedText tag_;
+    mutable recycling::SharedText cloneName_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool doomed_ = false;
     SceneHandle scene_ = kTemplateSpace;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace engine

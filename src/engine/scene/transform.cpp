@@ -33,7 +33,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = owner_->activeInHierarchy();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) recycling::AppendWithRoom(parent_->children_, this);
     if (worldPositionStays) {
         SetPositionAndRotation(worldPos, worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -18,7 +19,8 @@ class Transform {
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const { return parent_; }
-    const std::vector<Transform*>& children() const { return children_; }
+    using ChildList = recycling::PooledVector<Transform*>;
+    const ChildList& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
     // Room for `count` children, so that parenting that many later allocates nothing.
@@ -64,9 +66,19 @@ class Transform {
 
   private:
     friend class World;
+    friend class GameObject;
+    // Back to the pose and place of a new transform: no parent, no children (the list's block goes back).
+    void Reset() {
+        parent_ = nullptr;
+        ChildList().swap(children_);
+        localPosition_ = Vec3(0);
+        localRotation_ = Quat(1, 0, 0, 0);
+        localScale_ = Vec3(1);
+    }
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};

@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/core/recycling.h"
 #include "engine/log/log.h"
-#include "engine/scene/scene_state.h"
 
 namespace engine {
 
@@ -47,20 +47,28 @@ Component* ResolveComponent(SlotId id) {
     return w ? w->ResolveComponent(id) : nullptr;
 }
 
-World::World() : scenes_(std::make_unique<SceneState>()) {
+World::World() {
     current_ = this;
-    // Before any scene is loaded, objects go into an untitled scene, as in an empty editor.
-    scenes_->loaded.push_back({scenes_->nextHandle++, -1, "Untitled", true});
-    scenes_->active = scenes_->loaded.back().handle;
+    // The lists a frame fills start with room for a busy race; past that they grow fourfold
+    // (recycling::AppendWithRoom), so a race rarely outgrows what the races before it needed.
+    constexpr size_t kRoom = 256;
+    for (auto* list : {&startQueue_, &startWork_, &updateList_, &lateUpdateList_})
+        list->reserve(kRoom);
+    destroyQueue_.reserve(kRoom);
+    delayed_.reserve(kRoom);
+    freeObjects_.reserve(kRoom);
+    freeComponents_.reserve(kRoom);
 }
 
 World::~World() {
     // Every live object is destroyed with its hooks; then templates go, which run none.
     for (ObjectSlot& s : objects_)
-        if (s.object && !s.object->transform().parent()) Destroy(s.object.get());
+        if (GameObject* o = Live(s); o && !o->transform().parent()) Destroy(o);
     DestroyQueuedNow();
-    for (ObjectSlot& s : objects_)
+    for (ObjectSlot& s : objects_) {
+        if (s.object) recycling::Unpoison(s.object.get(), sizeof(GameObject));
         s.object.reset();
+    }
     TeardownListeners() = EventBase::Listening();
     if (!TeardownListeners().empty()) {
         log::Error("World", "still listening after teardown: " + TeardownListeners());
@@ -86,17 +94,22 @@ Component* World::ResolveComponent(SlotId id) const {
     return s.serial == id.serial ? s.component : nullptr;
 }
 
-GameObject& World::NewObject(std::string name, SceneHandle scene) {
+GameObject& World::NewObject(recycling::SharedText name, SceneHandle scene) {
     uint32_t index;
     if (!freeObjects_.empty()) {
         index = freeObjects_.back();
         freeObjects_.pop_back();
     } else {
         index = static_cast<uint32_t>(objects_.size());
-        objects_.emplace_back();
+        recycling::AppendWithRoom(objects_, ObjectSlot{});
     }
     ObjectSlot& slot = objects_[index];
-    slot.object = std::make_unique<GameObject>(*this, std::move(name));
+    if (slot.object) {
+        recycling::Unpoison(slot.object.get(), sizeof(GameObject));
+        slot.object->Revive(std::move(name));
+    } else {
+        slot.object.reset(new GameObject(*this, std::move(name)));
+    }
     slot.serial = NextSerial();
     slot.object->id_ = {index, slot.serial};
     slot.object->scene_ = scene;
@@ -105,15 +118,15 @@ GameObject& World::NewObject(std::string name, SceneHandle scene) {
 }
 
 GameObject& World::CreateObject(std::string name) {
-    return NewObject(std::move(name), scenes_->active);
+    return NewObject(recycling::Share(std::move(name)), scenes_.active);
 }
 
 GameObject& World::CreateObject(std::string name, SceneHandle scene) {
-    return NewObject(std::move(name), scene);
+    return NewObject(recycling::Share(std::move(name)), scene);
 }
 
 GameObject& World::CreateTemplate(std::string name) {
-    return NewObject(std::move(name), kTemplateSpace);
+    return NewObject(recycling::Share(std::move(name)), kTemplateSpace);
 }
 
 void World::RegisterComponent(Component& c) {
@@ -123,7 +136,7 @@ void World::RegisterComponent(Component& c) {
         freeComponents_.pop_back();
     } else {
         index = static_cast<uint32_t>(components_.size());
-        components_.emplace_back();
+        recycling::AppendWithRoom(components_, ComponentSlot{});
     }
     components_[index] = {&c, NextSerial()};
     c.id_ = {index, components_[index].serial};
@@ -143,7 +156,7 @@ void World::CallEnable(Component& c) {
     RunHook(c, &Component::OnEnable, "OnEnable");
     if (!c.started_ && !c.queuedForStart_) {
         c.queuedForStart_ = true;
-        startQueue_.push_back(&c);
+        recycling::AppendWithRoom(startQueue_, &c);
     }
 }
 
@@ -226,9 +239,9 @@ void World::OnParentChanged(GameObject& o, bool wasActive) {
     OnSetActive(o, wasActive);
 }
 
-GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene,
-                             Transform* parent) {
-    GameObject& copy = NewObject(original.name_, scene);
+GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent,
+                             bool isRoot) {
+    GameObject& copy = NewObject(isRoot ? original.CloneName() : original.name_, scene);
     copy.tag_ = original.tag_;
     copy.activeSelf_ = original.activeSelf_;
     copy.activeInHierarchy_ = false;  // woken once the whole tree exists
@@ -240,6 +253,8 @@ GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHan
         parent->children_.push_back(&copy.transform_);
     }
     map.Add(original.id_, copy.id_);
+    copy.components_.reserve(original.components_.size());
+    copy.transform_.children_.reserve(original.transform_.children_.size());
     for (const auto& c : original.components_) {
         if (c->doomed_) continue;
         std::unique_ptr<Component> cc = c->CloneComponent();
@@ -252,7 +267,7 @@ GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHan
         map.Add(c->id_, ref.id_);
     }
     for (const Transform* child : original.transform_.children_)
-        CloneTree(child->gameObject(), map, scene, &copy.transform_);
+        CloneTree(child->gameObject(), map, scene, &copy.transform_, false);
     return copy;
 }
 
@@ -263,10 +278,13 @@ void World::WakeTree(GameObject& o) {
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     CloneMap map;
-    const SceneHandle scene = parent ? parent->gameObject().scene_ : scenes_->active;
-    GameObject& copy = CloneTree(original, map, scene, parent);
-    copy.name_ = original.name_ + "(Clone)";
+    map.Swap(cloneScratch_);
+    map.Clear();
     std::vector<GameObject*> tree;
+    tree.swap(treeScratch_);
+    tree.clear();
+    const SceneHandle scene = parent ? parent->gameObject().scene_ : scenes_.active;
+    GameObject& copy = CloneTree(original, map, scene, parent, true);
     tree.push_back(&copy);
     for (size_t i = 0; i < tree.size(); ++i) {
         for (const auto& c : tree[i]->components_)
@@ -274,6 +292,8 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
         for (Transform* child : tree[i]->transform_.children_)
             tree.push_back(&child->gameObject());
     }
+    cloneScratch_.Swap(map);
+    treeScratch_.swap(tree);
     if (scene != kTemplateSpace)
         WakeTree(copy);
     else
@@ -299,16 +319,17 @@ void World::MarkDoomed(GameObject& o) {
 void World::Destroy(GameObject* object, float delay) {
     if (!object || object->doomed_) return;
     if (delay > 0) {
-        delayed_.push_back({object->id_, delay});
+        recycling::AppendWithRoom(delayed_, DelayedDestroy{object->id_, delay});
         return;
     }
     MarkDoomed(*object);
-    destroyQueue_.push_back(object->id_);
+    recycling::AppendWithRoom(destroyQueue_, object->id_);
 }
 
 void World::DestroyQueuedNow() {
     // Hooks may destroy further objects: the queue is walked by index while it grows.
     std::vector<GameObject*> doomedTree;
+    doomedTree.swap(treeScratch_);
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         GameObject* root = ResolveObject(destroyQueue_[i]);
         if (!root) continue;
@@ -335,19 +356,22 @@ void World::DestroyQueuedNow() {
         for (GameObject* o : doomedTree) {
             for (auto& c : o->components_) {
                 components_[c->id_.index] = {};
-                freeComponents_.push_back(c->id_.index);
+                recycling::AppendWithRoom(freeComponents_, c->id_.index);
             }
             const uint32_t index = o->id_.index;
             objects_[index].serial = 0;
-            freeObjects_.push_back(index);
+            recycling::AppendWithRoom(freeObjects_, index);
             --liveObjects_;
         }
-        // Children are owned by their own slots; release them leaf first.
+        // Children are owned by their own slots; their components go leaf first. Each object stays in its
+        // slot, poisoned, for the next object made there.
         for (auto it = doomedTree.rbegin(); it != doomedTree.rend(); ++it) {
-            (*it)->transform_.children_.clear();
-            objects_[(*it)->id_.index].object.reset();
+            (*it)->Retire();
+            recycling::Poison(*it, sizeof(GameObject));
         }
     }
+    doomedTree.clear();
+    treeScratch_.swap(doomedTree);
     destroyQueue_.clear();
     anyDoomed_ = false;
 }
@@ -369,7 +393,7 @@ void World::ProcessDestruction() {
 
 void World::DestroyScene(SceneHandle scene) {
     for (ObjectSlot& s : objects_)
-        if (s.object && s.object->scene_ == scene && !s.object->transform_.parent()) Destroy(s.object.get());
+        if (GameObject* o = Live(s); o && o->scene_ == scene && !o->transform_.parent()) Destroy(o);
     DestroyQueuedNow();
 }
 
@@ -385,18 +409,6 @@ void World::RunHook(Component& c, void (Component::*hook)(), const char* hookNam
     }
 }
 
-template <class F>
-void World::Guarded(const std::string& what, F&& f) {
-    // Like a component's hook: an error ends this piece of work, is logged, and the frame goes on.
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::Error("Engine", what + ": " + e.what());
-    } catch (...) {
-        log::Error("Engine", what + ": unknown error");
-    }
-}
-
 void World::RunStarts() {
     startWork_.swap(startQueue_);
     for (Component* c : startWork_) {
@@ -405,8 +417,8 @@ void World::RunStarts() {
         c->started_ = true;
         RunHook(*c, &Component::Start, "Start");
         const unsigned hooks = c->HookMask();
-        if (hooks & kHookUpdate) updateList_.push_back(c);
-        if (hooks & kHookLateUpdate) lateUpdateList_.push_back(c);
+        if (hooks & kHookUpdate) recycling::AppendWithRoom(updateList_, c);
+        if (hooks & kHookLateUpdate) recycling::AppendWithRoom(lateUpdateList_, c);
     }
     startWork_.clear();
 }
@@ -437,14 +449,8 @@ void World::RunSystems(Phase phase) {
 }
 
 void World::Frame(float unscaledDeltaTime) {
-    TimeState& t = time_;
-    t.unscaledDeltaTime = std::clamp(unscaledDeltaTime, 0.0f, t.maximumDeltaTime);
-    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-    t.unscaledTime += t.unscaledDeltaTime;
-    t.time += t.deltaTime;
-    ++t.frameCount;
-
-    ProcessSceneRequests();
+    time_.Advance(unscaledDeltaTime);
+    scenes_.ProcessRequests(*this);
     RunStarts();
     RunSystems(Phase::Triggers);
     // The lists only grow in RunStarts and only shrink in ProcessDestruction, so walking by index is safe.
@@ -462,172 +468,4 @@ void World::Frame(float unscaledDeltaTime) {
     ProcessDestruction();
 }
 
-// ---- Time ----
-
-namespace Time {
-namespace {
-const TimeState& T() {
-    static const TimeState none;
-    return World::Current() ? World::Current()->time() : none;
-}
-}  // namespace
-float deltaTime() {
-    return T().deltaTime;
-}
-float unscaledDeltaTime() {
-    return T().unscaledDeltaTime;
-}
-float time() {
-    return T().time;
-}
-float unscaledTime() {
-    return T().unscaledTime;
-}
-float timeScale() {
-    return T().timeScale;
-}
-void SetTimeScale(float scale) {
-    if (World::Current()) World::Current()->time().timeScale = scale < 0 ? 0 : scale;
-}
-long frameCount() {
-    return T().frameCount;
-}
-}  // namespace Time
-
-// ---- Scenes ----
-
-void World::ProcessSceneRequests() {
-    SceneState& s = *scenes_;
-    if (s.requests.empty()) return;
-    std::vector<SceneState::Request> requests;
-    requests.swap(s.requests);
-    for (SceneState::Request& r : requests) {
-        if (r.unload) {
-            auto it = std::find_if(s.loaded.begin(), s.loaded.end(),
-                                   [&](const Scene& sc) { return sc.handle == r.handle; });
-            if (it != s.loaded.end()) {
-                const SceneHandle h = it->handle;
-                s.loaded.erase(it);
-                DestroyScene(h);
-                if (s.active == h) s.active = s.loaded.empty() ? kTemplateSpace : s.loaded.front().handle;
-            }
-            r.op->isDone = true;
-            r.op->progress = 1;
-            continue;
-        }
-        const SceneState::Entry& entry = s.registry.at(static_cast<size_t>(r.registryIndex));
-        if (r.mode == LoadSceneMode::Single) {
-            std::vector<Scene> old;
-            old.swap(s.loaded);
-            for (const Scene& sc : old)
-                DestroyScene(sc.handle);
-        }
-        Scene scene{s.nextHandle++, entry.buildIndex, entry.name, true};
-        s.loaded.push_back(scene);
-        const SceneHandle previousActive = s.active;
-        s.active = scene.handle;
-        Guarded("building scene '" + entry.name + "'", [&] { entry.builder(*this, scene.handle); });
-        if (r.mode == LoadSceneMode::Additive) {
-            const bool stillThere = std::any_of(s.loaded.begin(), s.loaded.end(),
-                                                [&](const Scene& sc) { return sc.handle == previousActive; });
-            s.active = stillThere ? previousActive : scene.handle;
-        }
-        r.op->isDone = true;
-        r.op->progress = 1;
-        Guarded("the loaded notification of '" + entry.name + "'",
-                [&] { SceneManager::sceneLoaded.Raise(scene, r.mode); });
-    }
-}
-
-namespace SceneManager {
-using SceneState = World::SceneState;
-
-Event<Scene, LoadSceneMode> sceneLoaded("SceneManager.sceneLoaded");
-
-namespace {
-SceneState* S() {
-    return World::Current() ? &World::Current()->scenes() : nullptr;
-}
-
-std::shared_ptr<AsyncOperation> Request(int registryIndex, LoadSceneMode mode) {
-    auto op = std::make_shared<AsyncOperation>();
-    SceneState* s = S();
-    if (!s || registryIndex < 0) return op;
-    s->requests.push_back({false, registryIndex, mode, kTemplateSpace, op});
-    return op;
-}
-}  // namespace
-
-void RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-    SceneState* s = S();
-    if (!s) return;
-    std::erase_if(s->registry, [&](const SceneState::Entry& e) { return e.buildIndex == buildIndex; });
-    s->registry.push_back({buildIndex, std::move(name), std::move(builder)});
-}
-
-std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    SceneState* s = S();
-    if (!s) return std::make_shared<AsyncOperation>();
-    for (size_t i = 0; i < s->registry.size(); ++i)
-        if (s->registry[i].buildIndex == buildIndex) return Request(static_cast<int>(i), mode);
-    log::Error("SceneManager", "no scene with build index " + std::to_string(buildIndex));
-    return std::make_shared<AsyncOperation>();
-}
-
-std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
-    SceneState* s = S();
-    if (!s) return std::make_shared<AsyncOperation>();
-    for (size_t i = 0; i < s->registry.size(); ++i)
-        if (s->registry[i].name == name) return Request(static_cast<int>(i), mode);
-    log::Error("SceneManager", "no scene named '" + std::string(name) + "'");
-    return std::make_shared<AsyncOperation>();
-}
-
-std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex) {
-    SceneState* s = S();
-    if (!s) return nullptr;
-    for (const Scene& sc : s->loaded) {
-        if (sc.buildIndex != buildIndex) continue;
-        const bool pending =
-            std::any_of(s->requests.begin(), s->requests.end(),
-                        [&](const SceneState::Request& r) { return r.unload && r.handle == sc.handle; });
-        if (pending) continue;
-        auto op = std::make_shared<AsyncOperation>();
-        s->requests.push_back({true, -1, LoadSceneMode::Single, sc.handle, op});
-        return op;
-    }
-    return nullptr;
-}
-
-Scene GetSceneByBuildIndex(int buildIndex) {
-    if (SceneState* s = S())
-        for (const Scene& sc : s->loaded)
-            if (sc.buildIndex == buildIndex) return sc;
-    return Scene{kTemplateSpace, buildIndex, "", false};
-}
-
-Scene GetActiveScene() {
-    if (SceneState* s = S())
-        for (const Scene& sc : s->loaded)
-            if (sc.handle == s->active) return sc;
-    return Scene{};
-}
-
-bool SetActiveScene(const Scene& scene) {
-    SceneState* s = S();
-    if (!s) return false;
-    for (const Scene& sc : s->loaded)
-        if (sc.handle == scene.handle) {
-            s->active = sc.handle;
-            return true;
-        }
-    return false;
-}
-
-int sceneCount() {
-    SceneState* s = S();
-    return s ? static_cast<int>(s->loaded.size()) : 0;
-}
-
-}  // namespace SceneManager
 }  // namespace engine

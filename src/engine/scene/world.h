@@ -1,8 +1,13 @@
 #pragma once
-// The world: every scene object, the loaded scenes, the clock, and the frame loop (engine/scene/frame.h).
+// The world: every scene object, its loaded scenes (engine/scene/scene_manager.h), its clock
+// (engine/time/time.h), and the frame loop (engine/scene/frame.h).
 //
 // There is one current world at a time: the one made last (tests make a fresh one each). Handles,
 // class-wide accessors such as Time and SceneManager, and singletons resolve against it.
+//
+// A destroyed object is gone for every caller at the end of its frame (handles read as none, finds skip it);
+// its storage stays in its slot for the next object made there, and its components' storage goes back to
+// the kept blocks (engine/core/recycling.h), so cloning and destroying all race long allocates nothing.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "engine/scene/frame.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -91,13 +97,14 @@ class World {
     void OnParentChanged(GameObject& object, bool wasActive);
     void OnSetActive(GameObject& object, bool wasActive);
     void OnComponentEnabledChanged(Component& component);
-    struct SceneState;
-    SceneState& scenes() { return *scenes_; }
+    SceneList& scenes() { return scenes_; }
 
   private:
-    GameObject& NewObject(std::string name, SceneHandle scene);
+    GameObject& NewObject(recycling::SharedText name, SceneHandle scene);
     void RegisterComponent(Component& c);
-    GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent);
+    // The copy of `original` and its subtree; the root's copy (isRoot) is named as a clone.
+    GameObject& CloneTree(const GameObject& original, CloneMap& map, SceneHandle scene, Transform* parent,
+                          bool isRoot);
     void WakeTree(GameObject& object);
     void UpdateActiveInHierarchy(GameObject& object, bool parentActive);
     void CollectActivity(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
@@ -105,23 +112,23 @@ class World {
     void CallDisable(Component& c);
     void RunStarts();
     void RunHook(Component& c, void (Component::*hook)(), const char* hookName);
-    template <class F>
-    void Guarded(const std::string& what, F&& f);
     void RunSystems(Phase phase);
-    void ProcessSceneRequests();
     void ProcessDestruction();
     void DestroyQueuedNow();
     void MarkDoomed(GameObject& object);
     void DestroyScene(SceneHandle scene);
     void SetSceneRecursive(GameObject& object, SceneHandle scene);
-    friend class SceneManagerAccess;
+    friend class SceneList;  // destroys the objects of a scene it unloads
 
     static World* current_;
 
+    // A slot whose serial is 0 is free; it keeps the object that lived in it last (poisoned under
+    // AddressSanitizer), and the next object made in that slot is that object revived.
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
         uint32_t serial = 0;
     };
+    static GameObject* Live(const ObjectSlot& s) { return s.serial ? s.object.get() : nullptr; }
     struct ComponentSlot {
         Component* component = nullptr;
         uint32_t serial = 0;
@@ -140,6 +147,10 @@ class World {
         float remaining;
     };
     std::vector<DelayedDestroy> delayed_;
+    // Scratch kept between clones and destructions, so that they allocate nothing once grown. Each user
+    // swaps it out for the time it works, so a clone made from a hook inside another one stays correct.
+    CloneMap cloneScratch_;
+    std::vector<GameObject*> treeScratch_;
     bool anyDoomed_ = false;
     std::vector<std::vector<GameObject*>> activityScratch_;
     size_t activityDepth_ = 0;
@@ -152,16 +163,17 @@ class World {
     int runningSystems_ = 0;  // RunSystems nesting; removals wait for the walk to end
 
     TimeState time_;
-    std::unique_ptr<SceneState> scenes_;
+    SceneList scenes_;
 };
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const ObjectSlot& s : objects_) {
-        if (!s.object || s.object->IsTemplate() || s.object->IsDoomed()) continue;
-        if (!includeInactive && !s.object->activeInHierarchy()) continue;
-        for (const auto& c : s.object->components())
+        const GameObject* o = Live(s);
+        if (!o || o->IsTemplate() || o->IsDoomed()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;

@@ -11,6 +11,10 @@ struct TimeState {
     long frameCount = 0;
     // A frame never counts as longer than this (a stall, a debugger break), in seconds.
     float maximumDeltaTime = 1.0f / 3.0f;
+
+    // Starts a frame of `unscaledDeltaTime` real seconds (clamped to 0..maximumDeltaTime): both clocks run
+    // on, the scaled one by the time scale, and the frame count goes up by one.
+    void Advance(float unscaledDeltaTime);
 };
 
 // Reads the current world's clock.

@@ -40,7 +40,7 @@ TweenId Tweener::Start(GameObject& target, Kind kind, float duration) {
         free_.pop_back();
     } else {
         index = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
+        recycling::AppendWithRoom(records_, Record{});
     }
     Record& r = records_[index];
     r.serial = nextSerial_++;
@@ -151,7 +151,7 @@ void Tweener::Free(Record& r) {
     r.applyVector = nullptr;
     r.applyColour = nullptr;
     r.done = nullptr;
-    free_.push_back(static_cast<uint32_t>(&r - records_.data()));
+    recycling::AppendWithRoom(free_, static_cast<uint32_t>(&r - records_.data()));
 }
 
 void Tweener::Cancel(GameObject& target) {

@@ -5,9 +5,10 @@
 // ObjectStateExtensions::GetStateListener(obj) attaches a small listener component to `obj` (once) and
 // hands out its IStateListener. Callbacks are comparable delegates (an object and a member function, or a
 // free function), so that leaving can find the very joining to remove. Joining the same callback n times
-// runs it n times. Nothing here allocates while events fire; joining grows a list.
+// runs it n times. Nothing here allocates while events fire; joining grows a list (whose storage is reused).
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/scene/world.h"
 
 namespace Racing::Utils {
@@ -45,7 +46,9 @@ class StateEvent {
     size_t size() const { return callbacks_.size(); }
 
   private:
-    std::vector<StateCallback> callbacks_;
+    // A listener's lists take the storage of listeners destroyed before, so joining on a fresh clone
+    // allocates nothing once a race has warmed up.
+    engine::recycling::PooledVector<StateCallback> callbacks_;
 };
 
 class IStateListener {

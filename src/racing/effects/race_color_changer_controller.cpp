@@ -9,7 +9,7 @@ namespace Racing::Utils {
 void RaceColorChangerController::RemoveHandler::Run() {
     // After the first run the object is gone from the registry; the later runs find nothing to remove.
     owner->RemoveGameObject(object);
-    if (--joinings == 0) owner->freeHandlers_.push_back(this);
+    if (--joinings == 0) engine::recycling::AppendWithRoom(owner->freeHandlers_, this);
 }
 
 void RaceColorChangerController::AddGameObject(engine::GameObject& go) {
@@ -21,11 +21,12 @@ void RaceColorChangerController::AddGameObject(engine::GameObject& go) {
         for (const engine::MaterialPtr& material : renderer->materials()) {
             const MaterialParamInfo* entry = data->Match(*material);
             if (!entry) continue;
-            entries_.push_back({go.id(), {material, &entry->paramName}, {}, false});
+            engine::recycling::AppendWithRoom(entries_,
+                                              Entry{go.id(), {material, &entry->paramName}, {}, false});
             if (!handler) {
                 if (freeHandlers_.empty()) {
                     handlers_.emplace_back();
-                    freeHandlers_.push_back(&handlers_.back());
+                    engine::recycling::AppendWithRoom(freeHandlers_, &handlers_.back());
                 }
                 handler = freeHandlers_.back();
                 freeHandlers_.pop_back();

@@ -15,6 +15,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
@@ -72,10 +73,12 @@ class RaceColorChangerController : public engine::ComponentOf<RaceColorChangerCo
     void Blend(float t);
     void StepDone();
 
-    std::vector<Entry> entries_;
-    std::deque<RemoveHandler> handlers_;
-    std::vector<RemoveHandler*> freeHandlers_;
-    std::vector<engine::MeshRenderer*> renderers_;  // scratch of AddGameObject
+    // In kept blocks (engine/core/recycling.h): a controller comes with every race's level, and its lists
+    // grow into the storage the last one left.
+    engine::recycling::PooledVector<Entry> entries_;
+    std::deque<RemoveHandler, engine::recycling::BlockAllocator<RemoveHandler>> handlers_;
+    engine::recycling::PooledVector<RemoveHandler*> freeHandlers_;
+    engine::recycling::PooledVector<engine::MeshRenderer*> renderers_;  // scratch of AddGameObject
     engine::TweenId step_;
     engine::Rgba stepColor_;
     bool started_ = false;

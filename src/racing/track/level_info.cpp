@@ -87,11 +87,12 @@ void LevelInfo::SpawnDecor(DecorInfo& info, int i) {
     t.SetParent(&transform(), true);
     if (Utils::RaceColorChangerController* cycle = colorChangerController.get(); cycle && info.isColorChanges)
         cycle->AddGameObject(decor);
-    decorObjects_.push_back(decor.ref());
+    engine::recycling::AppendWithRoom(decorObjects_, decor.ref());
+    ++decorationsPlaced_;
 
     if (freeLeavers_.empty()) {
         leavers_.emplace_back();
-        freeLeavers_.push_back(&leavers_.back());
+        engine::recycling::AppendWithRoom(freeLeavers_, &leavers_.back());
     }
     DecorLeaver* leaver = freeLeavers_.back();
     freeLeavers_.pop_back();
@@ -122,7 +123,7 @@ void LevelInfo::DecorLeaver::Run() {
                               [&](const engine::Ref<engine::GameObject>& r) { return r.id() == gone; }),
                list.end());
     joined = false;
-    level->freeLeavers_.push_back(this);
+    engine::recycling::AppendWithRoom(level->freeLeavers_, this);
 }
 
 void LevelInfo::OnDestroy() {

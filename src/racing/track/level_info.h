@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/recycling.h"
 #include "engine/scene/world.h"
 #include "racing/effects/race_color_changer_controller.h"
 #include "racing/race/checkpoint.h"
@@ -56,7 +57,10 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     engine::Ref<Utils::RaceColorChangerController> colorChangerController;
     engine::Ref<engine::GameObject> cam;
     // The live decorations, in the order placed; each leaves when it is destroyed.
-    const std::vector<engine::Ref<engine::GameObject>>& DecorObjects() const { return decorObjects_; }
+    using DecorList = engine::recycling::PooledVector<engine::Ref<engine::GameObject>>;
+    const DecorList& DecorObjects() const { return decorObjects_; }
+    // How many decorations this level has placed in its life.
+    long decorationsPlaced() const { return decorationsPlaced_; }
 
     int currentRoadPartId() const { return currentRoadPartId_; }
     // How often the current road part has moved on in this level's life.
@@ -94,9 +98,12 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     int currentRoadPartId_ = 0;
     const Lane* lane_ = nullptr;
     int roadPartSwitches_ = 0;
-    std::vector<engine::Ref<engine::GameObject>> decorObjects_;
-    std::deque<DecorLeaver> leavers_;
-    std::vector<DecorLeaver*> freeLeavers_;
+    // In kept blocks (engine/core/recycling.h): a level is made anew for every race, and its lists grow
+    // into the storage the last race's level left.
+    DecorList decorObjects_;
+    std::deque<DecorLeaver, engine::recycling::BlockAllocator<DecorLeaver>> leavers_;
+    engine::recycling::PooledVector<DecorLeaver*> freeLeavers_;
+    long decorationsPlaced_ = 0;
 };
 
 }  // namespace Racing
