@@ -135,14 +135,14 @@ void BM_RaceFrame(benchmark::State& state) {
         const long made = bench_support::allocations.load() - before;
         // Counted once a race is warmed up (its pools have grown to what the road asks of them); the frame
         // that ends a race stores the result (a settings write) and is not a running frame.
-        // A frame in which the pool grows (a clone it never held), or in which the headless sound backend
-        // holds more voices at once than ever before (its record of them grows), is counted apart: that is
-        // new memory.
+        // A frame in which the pool grows (a clone it never held) is counted apart: that is new memory. A
+        // frame in which the sound backend holds more voices at once than ever before is counted, and
+        // must ask nothing of the heap either.
         const bool moreVoices = rig.MoreVoicesThanEver();
         const bool grew = Racing::Utils::PoolManager::instance->ClonesMade() != clonesBefore;
         growthFrames += grew;
         voiceFrames += moreVoices && !grew;
-        if (rig.game->isStarted && rig.game->gameTime > kWarmUpSeconds && !grew && !moreVoices) {
+        if (rig.game->isStarted && rig.game->gameTime > kWarmUpSeconds && !grew) {
             allocs += made;
             ++frames;
             if (level && level == rig.Level()) {

@@ -6,6 +6,19 @@ namespace platform::headless {
 
 namespace {
 constexpr size_t kMaxRecord = 10000;
+// More voices than a race ever holds at once (the music, the car's engine and a few contact sounds).
+constexpr size_t kSpareVoices = 64;
+}  // namespace
+
+SilentAudio::SilentAudio() {
+    // The voices' nodes are made here, so that a race that holds more voices at once than ever before still
+    // asks nothing of the heap.
+    spare_.reserve(kSpareVoices);
+    played_.reserve(kMaxRecord);
+    for (size_t i = 0; i < kSpareVoices; ++i) {
+        live_.emplace(engine::audio::VoiceId{}, PlayedSound{});
+        spare_.push_back(live_.extract(live_.begin()));
+    }
 }
 
 engine::ClipPtr SilentAudio::LoadClip(const std::filesystem::path& path) {
@@ -17,7 +30,6 @@ bool SilentAudio::Start(engine::audio::VoiceId voice, const engine::audio::PlayR
     PlayedSound sound{request.clip->name, request.source, request.oneShot,
                       request.loop,       request.volume, false};
     // The record and the voices reuse their memory, so a contact sound allocates nothing mid-race.
-    if (played_.capacity() < kMaxRecord) played_.reserve(kMaxRecord);
     if (played_.size() >= kMaxRecord) played_.erase(played_.begin(), played_.begin() + kMaxRecord / 2);
     played_.push_back(sound);
     if (auto it = live_.find(voice); it != live_.end()) {

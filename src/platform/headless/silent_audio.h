@@ -26,6 +26,7 @@ struct PlayedSound {
 
 class SilentAudio final : public engine::audio::AudioBackend {
   public:
+    SilentAudio();
     const char* Name() const override { return "silent"; }
     engine::ClipPtr LoadClip(const std::filesystem::path& path) override;
     bool Start(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request) override;
