@@ -2,6 +2,7 @@
 // turn into bends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/input.h"
