@@ -15,7 +15,7 @@ namespace content::visuals {
 
 // The ground of every track lies this far down (world units), below the lowest road of our tracks; the
 // verges beside the road slope toward it. It is drawn round the camera (see ground.h).
-inline constexpr float kGroundHeight = -45;
+inline constexpr float kGroundHeight = -90;
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the
 // order of data.roadParts) its stretch of road: children "Asphalt", "RoadMarkings", "Kerbs" and "Verges"

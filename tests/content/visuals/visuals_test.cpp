@@ -2,8 +2,10 @@
 // wrapped parts), the track surroundings, the plain follow camera and the mover markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/road_meshes.h"
@@ -158,6 +160,22 @@ TEST_F(Visuals, BrokenLaneDataGivesNoRoadAndNoCrash) {
     engine::GameObject& root = LevelTemplate(*data);
     content::visuals::DecorateLevelTemplate(root, *data, {});
     EXPECT_EQ(root.GetComponent<Racing::LevelInfo>()->mainRoad[0]->transform().childCount(), 0);
+}
+
+TEST_F(Visuals, EveryShippedRoadAndItsVergesLieAboveTheGround) {
+    // A road below the ground plane is drawn over by it: the car and the road ahead vanish under the ground.
+    for (const char* track : {"0_coast", "1_hills", "2_canyon"}) {
+        SCOPED_TRACE(track);
+        const Racing::LevelLoadResult level =
+            Racing::LoadLevelFile(std::string(RACING_DATA_DIR) + "/levels/" + track + ".lane");
+        ASSERT_TRUE(level.data) << level.error;
+        const content::visuals::RoadPieceMeshes road = content::visuals::BuildRoadPiece(*level.data, 0, 0);
+        float lowest = 1e9f;
+        for (const engine::Mesh* m : {&road.asphalt, &road.kerbs, &road.verges})
+            for (const Vec3& p : m->positions) lowest = std::min(lowest, p.y);
+        ASSERT_LT(lowest, 1e9f);
+        EXPECT_GT(lowest, content::visuals::kGroundHeight);
+    }
 }
 
 TEST_F(Visuals, TrackSceneBringsItsLightFogAndSky) {
