@@ -172,7 +172,8 @@ TEST_F(Visuals, EveryShippedRoadAndItsVergesLieAboveTheGround) {
         const content::visuals::RoadPieceMeshes road = content::visuals::BuildRoadPiece(*level.data, 0, 0);
         float lowest = 1e9f;
         for (const engine::Mesh* m : {&road.asphalt, &road.kerbs, &road.verges})
-            for (const Vec3& p : m->positions) lowest = std::min(lowest, p.y);
+            for (const Vec3& p : m->positions)
+                lowest = std::min(lowest, p.y);
         ASSERT_LT(lowest, 1e9f);
         EXPECT_GT(lowest, content::visuals::kGroundHeight);
     }
