@@ -58,6 +58,7 @@ class Probe {
         s.obstacle = t.obstacle;
         s.inCarLane = t.lane == game.currLaneIndex;
         s.seconds = t.readableSince < 0 ? 0.0f : game.gameTime - t.readableSince;
+        s.checkpoint = t.index;
         out_.samples.push_back(s);
     }
 

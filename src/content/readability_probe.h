@@ -25,6 +25,7 @@ struct ReadableSample {
     bool obstacle = false;
     bool inCarLane = false;  // on the car's lane when touched or passed
     float seconds = 0;       // readable, without a break, before the contact or the passing
+    int checkpoint = 0;      // the raw checkpoint it stood at
 };
 
 struct ReadabilityRace {

@@ -83,11 +83,14 @@ void RegisterScenes(engine::World& /*world*/, const Content& content) {
     for (int i = 0; i < kTrackCount; ++i) {
         const TrackEntry* track =
             i < static_cast<int>(content.tracks.size()) ? &content.tracks[static_cast<size_t>(i)] : nullptr;
-        engine::SceneManager::RegisterScene(Racing::SceneIndex::Track(i), "Track" + std::to_string(i),
-                                            [track](engine::World& w, engine::SceneHandle scene) {
-                                                if (track)
-                                                    visuals::BuildTrackEnvironment(w, scene, track->look);
-                                            });
+        engine::SceneManager::RegisterScene(
+            Racing::SceneIndex::Track(i), "Track" + std::to_string(i),
+            [track](engine::World& w, engine::SceneHandle scene) {
+                if (track)
+                    visuals::BuildTrackEnvironment(
+                        w, scene, track->look,
+                        track->data ? visuals::GroundHeight(*track->data) : visuals::kGroundHeight);
+            });
     }
 }
 

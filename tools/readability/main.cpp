@@ -1,11 +1,14 @@
-// readability [--tracks 0,1,2] [--cars 0,1,2] [--seeds N] [--lanes 0,1,2]
+// readability [--tracks 0,1,2] [--cars 0,1,2] [--seeds N] [--lanes 0,1,2] [--worst N]
 //
 // Races seeded races headless on every track, car and lane asked for, at 16:9 (1280x720) and at 9:19.5
 // portrait (405x877), at normal speed and on the boost, and reports for each track, shape and speed how
 // long the road objects were readable on the race view before the car touched or passed them: minimum,
 // 10th percentile and median, for the obstacles on the car's lane and for every object. Readable: at
 // least 16 pixels tall on a 720-pixel-high view, inside it, not hidden by the road in front
-// (src/racing/camera/readability.h). The last line is one JSON object with the same figures.
+// (src/racing/camera/readability.h). The last line is one JSON object with the same figures. --worst N
+// lists, under each row, the N obstacles on the car's lane read the shortest: car, lane, seed and the raw
+// checkpoint each stood at.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -26,6 +29,11 @@ std::vector<int> ParseList(const char* text) {
     return out;
 }
 
+struct Worst {
+    float seconds;
+    int car, lane, seed, checkpoint;
+};
+
 struct Shape {
     const char* name;
     int width, height;
@@ -35,7 +43,7 @@ struct Shape {
 
 int main(int argc, char** argv) {
     std::vector<int> tracks{0, 1, 2}, cars{0, 1, 2}, lanes{0, 1, 2};
-    int seeds = 2;
+    int seeds = 2, worst = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--tracks")
@@ -46,9 +54,12 @@ int main(int argc, char** argv) {
             lanes = ParseList(argv[i + 1]);
         else if (arg == "--seeds")
             seeds = std::stoi(argv[i + 1]);
+        else if (arg == "--worst")
+            worst = std::stoi(argv[i + 1]);
         else {
             std::fprintf(stderr,
-                         "usage: readability [--tracks 0,1,2] [--cars 0,1,2] [--seeds N] [--lanes 0,1,2]\n");
+                         "usage: readability [--tracks 0,1,2] [--cars 0,1,2] [--seeds N] [--lanes 0,1,2]"
+                         " [--worst N]\n");
             return 2;
         }
     }
@@ -67,6 +78,7 @@ int main(int argc, char** argv) {
         for (const Shape& shape : shapes) {
             for (bool boost : {false, true}) {
                 std::vector<float> inLane, all;
+                std::vector<Worst> shortest;
                 for (int car : cars) {
                     for (int lane : lanes) {
                         for (int seed = 1; seed <= seeds; ++seed) {
@@ -89,7 +101,9 @@ int main(int argc, char** argv) {
                             }
                             for (const content::ReadableSample& s : race.samples) {
                                 all.push_back(s.seconds);
-                                if (s.obstacle && s.inCarLane) inLane.push_back(s.seconds);
+                                if (!s.obstacle || !s.inCarLane) continue;
+                                inLane.push_back(s.seconds);
+                                shortest.push_back({s.seconds, car, lane, seed, s.checkpoint});
                             }
                         }
                     }
@@ -99,6 +113,11 @@ int main(int argc, char** argv) {
                 std::printf("%-6d %-7s %-6s | %5d %7.2fs %7.2fs %7.2fs | %5d %7.2fs %7.2fs %7.2fs\n", track,
                             shape.name, speed, a.count, a.min, a.p10, a.median, b.count, b.min, b.p10,
                             b.median);
+                std::sort(shortest.begin(), shortest.end(),
+                          [](const Worst& x, const Worst& y) { return x.seconds < y.seconds; });
+                for (size_t k = 0; k < shortest.size() && k < static_cast<size_t>(worst); ++k)
+                    std::printf("    %.2fs  car %d lane %d seed %d checkpoint %d\n", shortest[k].seconds,
+                                shortest[k].car, shortest[k].lane, shortest[k].seed, shortest[k].checkpoint);
                 char line[400];
                 std::snprintf(line, sizeof line,
                               "%s{\"track\":%d,\"shape\":\"%s\",\"speed\":\"%s\",\"obstacles\":{\"count\":%d,"

@@ -124,9 +124,19 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
     }
 }
 
-void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look) {
+float GroundHeight(const Racing::LevelData& data) {
+    const RoadPieceMeshes road = BuildRoadPiece(data, 0, 0);
+    float lowest = kGroundHeight + kGroundClearance;
+    for (const engine::Mesh* m : {&road.asphalt, &road.kerbs, &road.verges})
+        for (const engine::Vec3& p : m->positions)
+            lowest = std::min(lowest, p.y);
+    return lowest - kGroundClearance;
+}
+
+void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
+                           float groundHeight) {
     engine::GameObject& ground = world.CreateObject("Ground", scene);
-    ground.transform().SetPosition({0, kGroundHeight, 0});
+    ground.transform().SetPosition({0, groundHeight, 0});
     MakeGroundAroundCamera(ground, engine::MakeMaterial("Ground", look.ground), kFogEnd);
 
     engine::GameObject& sun = world.CreateObject("Sun", scene);

@@ -13,9 +13,11 @@ struct LevelData;
 
 namespace content::visuals {
 
-// The ground of every track lies this far down (world units), below the lowest road of our tracks; the
-// verges beside the road slope toward it. It is drawn round the camera (see ground.h).
+// The ground of a track lies this far down (world units), or lower where its road comes down nearer than
+// kGroundClearance (GroundHeight); the verges beside the road slope toward it. It is drawn round the camera
+// (see ground.h).
 inline constexpr float kGroundHeight = -45;
+inline constexpr float kGroundClearance = 2;
 
 // Gives each road-part object below `levelRoot` (the children listed in its LevelInfo's mainRoad, in the
 // order of data.roadParts) its stretch of road: children "Asphalt", "RoadMarkings", "Kerbs" and "Verges"
@@ -30,8 +32,13 @@ int RoadPieceOverlap(const Racing::LevelData& data);
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
                            const TrackLook& look);
 
-// The surroundings of a track scene: ground, light, fog and sky colour.
-void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look);
+// The ground's height under the road of `data`: kGroundHeight, or kGroundClearance below the lowest point of
+// the road's surface with its verges where that is lower. A road under the ground would be drawn over by it.
+float GroundHeight(const Racing::LevelData& data);
+
+// The surroundings of a track scene: ground (at `groundHeight`), light, fog and sky colour.
+void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
+                           float groundHeight = kGroundHeight);
 
 // The main camera of the game scene. Until the car's own camera exists it follows `centreMover`.
 void AddRaceCamera(engine::World& world, engine::GameObject& centreMover);

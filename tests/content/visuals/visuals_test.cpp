@@ -2,9 +2,11 @@
 // wrapped parts), the track surroundings, the plain follow camera and the mover markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "content/visuals/ground.h"
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/road_meshes.h"
 #include "content/visuals/visuals.h"
@@ -158,6 +160,35 @@ TEST_F(Visuals, BrokenLaneDataGivesNoRoadAndNoCrash) {
     engine::GameObject& root = LevelTemplate(*data);
     content::visuals::DecorateLevelTemplate(root, *data, {});
     EXPECT_EQ(root.GetComponent<Racing::LevelInfo>()->mainRoad[0]->transform().childCount(), 0);
+}
+
+TEST_F(Visuals, TheGroundLiesBelowTheRoadAndItsVergesHoweverLowTheRoadComesDown) {
+    // A road below the ground plane is drawn over by it: the car and the road ahead would vanish.
+    struct Case {
+        float roadHeight, ground;  // ground: the height expected, or NAN for just under the lowest verge
+    } cases[] = {{0, content::visuals::kGroundHeight}, {-44, NAN}, {-100, NAN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roadHeight);
+        auto data = RoundTrack();
+        for (auto* lane :
+             {&data->checkpointsLeftSmooth, &data->checkpointsCenterSmooth, &data->checkpointsRightSmooth})
+            for (Racing::Checkpoint& p : *lane)
+                p.position.y = c.roadHeight;
+        const content::visuals::RoadPieceMeshes road = content::visuals::BuildRoadPiece(*data, 0, 0);
+        float lowest = 1e9f;
+        for (const Vec3& p : road.verges.positions)
+            lowest = std::min(lowest, p.y);
+        const float ground = content::visuals::GroundHeight(*data);
+        if (std::isnan(c.ground))
+            EXPECT_NEAR(ground, lowest - content::visuals::kGroundClearance, 1e-3f);
+        else
+            EXPECT_FLOAT_EQ(ground, c.ground);
+    }
+    // The track scene lays its ground where it is told.
+    content::visuals::BuildTrackEnvironment(world(), engine::SceneManager::GetActiveScene().handle, {}, -70);
+    const auto grounds = world().FindObjectsOfType<content::visuals::GroundAroundCamera>();
+    ASSERT_EQ(grounds.size(), 1u);
+    EXPECT_FLOAT_EQ(grounds[0]->transform().position().y, -70);
 }
 
 TEST_F(Visuals, TrackSceneBringsItsLightFogAndSky) {

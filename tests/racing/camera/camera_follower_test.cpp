@@ -1,6 +1,12 @@
-// The race camera rig: its fly-in, exact landing and facing, the offset override and the boost's view.
+// The race camera rig: its fly-in, exact landing and facing, the offset override, the boost's view and the
+// turn into bends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/render/render_queue.h"
 #include "racing/camera/camera_controller_follower.h"
 #include "support/world_fixture.h"
 
@@ -83,6 +89,68 @@ TEST_F(CameraRig, TheBoostWidensTheViewWithoutCompounding) {
     rig->SetSpeedOffset(false);
     Frames(40);
     EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 50);
+}
+
+TEST_F(CameraRig, TurnsTowardTheInsideOfABendAsFarAsKeepsTheCarOnScreen) {
+    // The road from the car: 20 steps of 5 units whose heading swings by `bend` degrees in all, toward +x
+    // when positive. The rig settles on its point and faces in one long frame.
+    struct Case {
+        const char* road;
+        float bend;
+        int width, height;
+        bool capped;  // the turn the road asks for is more than the view allows
+    } cases[] = {
+        {"straight", 0, 1280, 720, false},
+        {"gentle, toward +x", 30, 1280, 720, false},
+        {"gentle, toward -x", -30, 1280, 720, false},
+        {"hairpin, toward +x", 200, 405, 877, true},
+        {"hairpin, toward -x", -200, 1280, 720, true},
+    };
+    constexpr int kSteps = 20;
+    rig->bendLookAhead = kSteps;
+    rig->bendShare = 1;
+    rig->bendRoom = 0.9f;
+    engine::Camera* camera = engine::Camera::main();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        engine::Input::SetScreenSize(c.width, c.height);
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        Racing::Lane lane(2 * kSteps);
+        Vec3 at = car->transform().position();
+        for (int i = 0; i < 2 * kSteps; ++i) {
+            lane[static_cast<size_t>(i)].position = at;
+            const float heading = glm::radians(c.bend) * static_cast<float>(std::min(i, kSteps)) / kSteps;
+            at += 5.0f * Vec3(std::sin(heading), 0, std::cos(heading));
+        }
+        rig->SetTarget(car->transform());
+        rig->SetRoadAhead(&lane, 0);
+        rig->transform().SetPosition(Wanted(rig->offset));
+        Frames(1, 0.2f);
+
+        // The turn about the up axis from facing the pivot, positive toward +x.
+        const auto flat = [](Vec3 v) { return Vec3(v.x, 0, v.z); };
+        const Vec3 fwd = flat(rig->transform().forward()),
+                   toPivot = flat(pivot->transform().position() - rig->transform().position());
+        const float turn = std::atan2(glm::cross(toPivot, fwd).y, glm::dot(toPivot, fwd));
+        const float halfWidth =
+            std::atan(std::tan(glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f) * aspect);
+        if (c.bend == 0) {
+            EXPECT_NEAR(turn, 0, 1e-4f);
+        } else {
+            EXPECT_GT(turn * c.bend, 0) << "turns toward the inside";
+        }
+        if (c.capped)
+            EXPECT_NEAR(std::fabs(turn), 0.9f * halfWidth, 1e-3f);
+        else
+            EXPECT_LT(std::fabs(turn), 0.9f * halfWidth - 0.05f);
+        const glm::mat4 vp = engine::ViewProjection(engine::MakeRenderView(camera, aspect));
+        const glm::vec4 seen = vp * glm::vec4(car->transform().position(), 1);
+        EXPECT_LT(std::fabs(seen.x / seen.w), 1) << "the car stays on screen";
+        if (!c.capped) {  // the end of the look-ahead, off the centre line in a bend, comes into view
+            const glm::vec4 end = vp * glm::vec4(lane[kSteps].position, 1);
+            EXPECT_LT(std::fabs(end.x / end.w), 1);
+        }
+    }
 }
 
 TEST_F(CameraRig, AMissingPivotIsReported) {
