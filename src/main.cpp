@@ -7,6 +7,9 @@
 // The window opens on the main menu; with a track, a car, taps or the autoplay driver asked for it starts
 // that race at once. The headless run plays one race, or the menu script, and prints a JSON summary as the
 // last line of its output.
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +246,22 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
     return session.summary().result == "error" ? 1 : 0;
 }
 
+#ifdef RACING_WINDOW_PROGRAM
+// The window's libraries (SDL, its audio and video drivers, OpenGL: some seventy shared libraries with what
+// they load) take longer to map than a whole headless start-up, so this program carries none of them and
+// hands a game in a window to its sibling program, built from this same file with the window backend. The
+// sibling checks for a display itself and falls back to the headless race as before. Returns when the
+// sibling cannot be started.
+void HandOverToTheWindow(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const std::string window = (self.parent_path() / RACING_WINDOW_PROGRAM).string();
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "racing: cannot start %s (%s)\n", window.c_str(), std::strerror(errno));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +280,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "racing: no display (%s); running the headless race instead\n", why.c_str());
 #else
     const bool windowed = false;
+#ifdef RACING_WINDOW_PROGRAM
+    if (!o.headless) HandOverToTheWindow(argv);  // returns only when the window program cannot start
+#endif
     if (!o.headless) std::fprintf(stderr, "racing: built without a window; running the headless race\n");
 #endif
     // The player's own folder only for a game in the window: a headless race (asked for, or for want of a
