@@ -80,9 +80,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
                 if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number())
                     continue;
                 if (v[0].get<int>() == static_cast<int>(Kind::Int))
-                    store->Put(key, {Kind::Int, v[1].get<int>(), 0});
+                    store->Put(key, {Kind::Int, v[1].get<int>(), 0, true});
                 else if (v[0].get<int>() == static_cast<int>(Kind::Float))
-                    store->Put(key, {Kind::Float, 0, v[1].get<float>()});
+                    store->Put(key, {Kind::Float, 0, v[1].get<float>(), true});
             }
         }
     }
@@ -116,16 +116,23 @@ bool SettingsStore::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
 }
 
-void SettingsStore::Put(std::string_view key, Value value) {
+bool SettingsStore::Put(std::string_view key, Value value) {
     const auto it = values_.find(key);
-    if (it != values_.end())
-        it->second = value;
-    else
+    if (it == values_.end()) {
         values_.emplace(std::string(key), value);
+        return true;
+    }
+    if (it->second.stored && it->second.Same(value)) return false;
+    it->second = value;
+    return true;
 }
 
-// Writes every value to the storage item (the statement is unused here).
-void SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
+// Writes every value to the storage item (the statement is unused here); inside a batch, once it ends.
+bool SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
+    if (batchDepth_ > 0) {
+        inTransaction_ = true;  // written when the batch ends
+        return true;
+    }
     nlohmann::json all = nlohmann::json::object();
     for (const auto& [key, v] : values_) {
         if (v.kind == Kind::Int)
@@ -135,18 +142,22 @@ void SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
     }
     if (WriteItem(path_.string(), all.dump())) {
         writeFailing_ = false;
-        return;
+        for (auto& entry : values_)
+            entry.second.stored = true;
+        return true;
     }
-    if (writeFailing_) return;
+    for (auto& entry : values_)
+        entry.second.stored = false;
+    if (writeFailing_) return false;
     writeFailing_ = true;
     log::Warning(kTag,
                  "cannot save " + std::string(what) +
                      " in the page's storage (full or refused); keeping changes in memory for this visit");
+    return false;
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-    Put(key, {Kind::Int, value, 0});
-    if (db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
+    if (Put(key, {Kind::Int, value, 0}) && db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
@@ -155,8 +166,7 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
             kTag, "refusing to store NaN for setting \"" + std::string(key) + "\"; it keeps its old value");
         return;
     }
-    Put(key, {Kind::Float, 0, value});
-    if (db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
+    if (Put(key, {Kind::Float, 0, value}) && db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
@@ -168,6 +178,19 @@ void SettingsStore::DeleteKey(std::string_view key) {
 void SettingsStore::DeleteAll() {
     values_.clear();
     if (db_) Run(nullptr, true, "the removal of all settings");
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    ++store_.batchDepth_;
+}
+SettingsStore::Batch::~Batch() {
+    store_.EndBatch();
+}
+
+void SettingsStore::EndBatch() {
+    if (--batchDepth_ > 0 || !inTransaction_) return;
+    inTransaction_ = false;
+    Run(nullptr, true, "settings");
 }
 
 namespace settings {
