@@ -194,6 +194,8 @@ void Game::ShowGameParams() {
 void Game::GameComplete(bool win) {
     isStarted = false;
     if (MusicManager* music = MusicManager::instance.get()) music->Stop();
+    // The race's end and the best result it may set reach the file together.
+    const engine::SettingsStore::Batch together(engine::settings::Current());
     engine::settings::Current().SetInt(StoredProgress::kGameComplete, 1);
     stats_.ended = true;
     stats_.won = win;
