@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "content/car_templates.h"
 #include "content/scenes.h"
@@ -25,10 +26,16 @@ std::filesystem::path DefaultGameDataDir() {
 }
 
 namespace {
-// Level files never change while the game runs; later worlds (tests, soak runs) reuse what was read.
+// Level files never change while the game runs; later worlds (tests, soak runs) reuse what was read. Each
+// file is read once, by whichever thread asks first; the others wait for that one alone.
 struct LevelCache {
+    struct Entry {
+        std::once_flag read;
+        std::shared_ptr<const Racing::LevelData> data;
+        std::string error;
+    };
     std::mutex mutex;
-    std::map<std::string, std::pair<std::shared_ptr<const Racing::LevelData>, std::string>> entries;
+    std::map<std::string, std::shared_ptr<Entry>> entries;
 };
 
 LevelCache& Cache() {
@@ -36,18 +43,23 @@ LevelCache& Cache() {
     return cache;
 }
 
+// Reads and checks the level of `t` (pure work, safe on any thread; nothing is logged).
 void LoadLevel(TrackEntry& t) {
     LevelCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    auto it = cache.entries.find(t.levelPath);
-    if (it == cache.entries.end()) {
-        Racing::LevelLoadResult r = Racing::LoadLevelFile(t.levelPath);
-        std::shared_ptr<const Racing::LevelData> data;
-        if (r.data) data = std::make_shared<const Racing::LevelData>(std::move(*r.data));
-        it = cache.entries.emplace(t.levelPath, std::make_pair(std::move(data), r.error)).first;
+    std::shared_ptr<LevelCache::Entry> entry;
+    {
+        std::lock_guard lock(cache.mutex);
+        std::shared_ptr<LevelCache::Entry>& slot = cache.entries[t.levelPath];
+        if (!slot) slot = std::make_shared<LevelCache::Entry>();
+        entry = slot;
     }
-    t.data = it->second.first;
-    t.error = it->second.second;
+    std::call_once(entry->read, [&] {
+        Racing::LevelLoadResult r = Racing::LoadLevelFile(t.levelPath);
+        if (r.data) entry->data = std::make_shared<const Racing::LevelData>(std::move(*r.data));
+        entry->error = r.error;
+    });
+    t.data = entry->data;
+    t.error = entry->error;
 }
 
 // The track number a source file's name starts with ("1" of "1_hills"), or -1 when it has none.
@@ -106,11 +118,16 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     content->playerDataDir = playerDataDir;
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
+    // The levels are read and checked side by side, each on a thread of its own, while this one reads the
+    // tracks' looks (which may log).
+    std::vector<std::thread> loaders;
+    for (TrackEntry& t : content->tracks)
+        if (!t.id.empty()) loaders.emplace_back([&t] { LoadLevel(t); });
+    for (TrackEntry& t : content->tracks)
+        if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
+    for (std::thread& loader : loaders)
+        loader.join();
     for (TrackEntry& t : content->tracks) {
-        if (!t.id.empty()) {
-            t.look = ReadTrackLook(t.sourcePath);
-            LoadLevel(t);
-        }
         if (!t.data) engine::log::Error("Content", t.error);
         content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
                                                  : engine::Ref<engine::GameObject>());

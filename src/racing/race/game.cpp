@@ -107,6 +107,7 @@ void Game::CompleteStart() {
         engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(track)));
 
     engine::World& world = gameObject().world();
+    levelTemplate->GetComponent<LevelInfo>()->FinishTemplate();
     engine::GameObject& level = world.Instantiate(*levelTemplate);
     currentLevel = level.GetComponent<LevelInfo>();
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->Init(*currentLevel);
