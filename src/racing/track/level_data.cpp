@@ -309,26 +309,36 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
         s = e;
     }
     constexpr int kMaxCandidates = 4096;
+    // The runs of the nine cells around the last point's cell: the next point is often in the same one.
+    std::array<std::pair<int, int>, 9> around{};
+    int64_t aroundCell = -1;
     for (int i = 0; i < m; ++i) {
         const auto [cx, cz] = cellOf(a[i].position);
+        if (cz * cols + cx != aroundCell) {
+            aroundCell = cz * cols + cx;
+            around.fill({0, 0});
+            size_t n = 0;
+            for (int64_t z = std::max<int64_t>(cz - 1, 0); z <= std::min(cz + 1, rows - 1); ++z)
+                for (int64_t x = std::max<int64_t>(cx - 1, 0); x <= std::min(cx + 1, cols - 1); ++x) {
+                    const Slot& slot = table[slotOf(z * cols + x)];
+                    if (slot.key != -1) around[n++] = {slot.begin, slot.end};
+                }
+        }
         const float r = std::max(best[i] - 1e-4f, 0.0f);
         const float limit = r * r;  // squared: an entry outside the window must not come closer than this
         int examined = 0;
-        for (int64_t z = std::max<int64_t>(cz - 1, 0); z <= std::min(cz + 1, rows - 1); ++z)
-            for (int64_t x = std::max<int64_t>(cx - 1, 0); x <= std::min(cx + 1, cols - 1); ++x) {
-                const Slot& slot = table[slotOf(z * cols + x)];
-                if (slot.key == -1) continue;
-                for (int k = slot.begin; k < slot.end; ++k) {
-                    if (++examined > kMaxCandidates)
-                        return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
-                    const int j = sorted[static_cast<size_t>(k)].j;
-                    const Vec3 v = a[i].position - b[j].position;
-                    if (!(glm::dot(v, v) < limit)) continue;
-                    if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
-                    return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
-                                        std::to_string(j) + ", more than interpSteps away)"};
-                }
+        for (const auto& [begin, end] : around) {
+            for (int k = begin; k < end; ++k) {
+                if (++examined > kMaxCandidates)
+                    return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
+                const int j = sorted[static_cast<size_t>(k)].j;
+                const Vec3 v = a[i].position - b[j].position;
+                if (!(glm::dot(v, v) < limit)) continue;
+                if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
+                return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
+                                    std::to_string(j) + ", more than interpSteps away)"};
             }
+        }
     }
     return std::nullopt;
 }
@@ -577,19 +587,32 @@ std::string CheckLevelInvariants(const LevelData& d) {
 namespace detail {
 
 uint32_t Crc32(std::span<const unsigned char> bytes) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+    // Eight bytes a step through eight tables ("slicing by eight"): the same sums as one byte at a time,
+    // several times faster on a level file of some hundred kilobytes.
+    static const std::array<std::array<uint32_t, 256>, 8> tables = [] {
+        std::array<std::array<uint32_t, 256>, 8> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (size_t s = 1; s < 8; ++s)
+                t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu];
         return t;
     }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes)
-        crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const uint32_t lo = crc ^ (uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
+                                   uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24);
+        crc = tables[7][lo & 0xFFu] ^ tables[6][(lo >> 8) & 0xFFu] ^ tables[5][(lo >> 16) & 0xFFu] ^
+              tables[4][lo >> 24] ^ tables[3][bytes[at + 4]] ^ tables[2][bytes[at + 5]] ^
+              tables[1][bytes[at + 6]] ^ tables[0][bytes[at + 7]];
+    }
+    for (; at < bytes.size(); ++at)
+        crc = tables[0][(crc ^ bytes[at]) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
