@@ -273,6 +273,11 @@ int main(int argc, char** argv) {
     }
     const Options& o = *options;
 
+#ifdef RACING_WINDOW_PROGRAM
+    if (!o.headless) HandOverToTheWindow(argv);  // returns only when the window program cannot start
+#endif
+    // The levels are read while the display, the store and the audio open.
+    content::PreloadLevels(content::DefaultGameDataDir());
 #ifdef RACING_HAS_WINDOW
     std::string why;
     const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why);
@@ -280,11 +285,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "racing: no display (%s); running the headless race instead\n", why.c_str());
 #else
     const bool windowed = false;
-#ifdef RACING_WINDOW_PROGRAM
-    if (!o.headless) HandOverToTheWindow(argv);  // returns only when the window program cannot start
-#endif
     if (!o.headless) std::fprintf(stderr, "racing: built without a window; running the headless race\n");
 #endif
+
     // The player's own folder only for a game in the window: a headless race (asked for, or for want of a
     // display) must not change where the player's next game starts, so it keeps its settings in a fresh
     // folder of its own, gone when it ends, unless --data-dir names one.

@@ -76,19 +76,21 @@ int TrackNumber(const std::string& stem) {
 
 // One entry per track number 0..kTrackCount-1, each found by the number its source file's name starts with,
 // so a missing track leaves its own place empty (with an error) and never moves the others.
-std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
+std::vector<TrackEntry> FindTracks(const fs::path& dataDir, bool quiet = false) {
     std::vector<TrackEntry> tracks(kTrackCount);
     std::error_code ec;
     const fs::path sources = dataDir / "tracks";
     std::vector<fs::path> files;
     for (fs::directory_iterator it(sources, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".json") files.push_back(it->path());
-    if (ec) engine::log::Error("Content", "cannot list tracks in " + sources.string() + ": " + ec.message());
+    if (ec && !quiet)
+        engine::log::Error("Content", "cannot list tracks in " + sources.string() + ": " + ec.message());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         const std::string stem = file.stem().string();
         const int number = TrackNumber(stem);
         if (number < 0 || number >= kTrackCount) {
+            if (quiet) continue;
             engine::log::Warning("Content",
                                  "ignoring " + file.string() + ": a track source is named <number>_" +
                                      "<name>.json, numbered 0 to " + std::to_string(kTrackCount - 1));
@@ -96,6 +98,7 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
         }
         TrackEntry& t = tracks[static_cast<size_t>(number)];
         if (!t.id.empty()) {
+            if (quiet) continue;
             engine::log::Warning("Content", "ignoring " + file.string() + ": track " +
                                                 std::to_string(number) + " is " + t.sourcePath);
             continue;
@@ -110,7 +113,23 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
                               (sources / (std::to_string(i) + "_*.json")).string();
     return tracks;
 }
+// The threads of PreloadLevels, waited for when the program ends.
+struct Preloads {
+    std::vector<std::thread> threads;
+    ~Preloads() {
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+    }
+};
+
 }  // namespace
+
+void PreloadLevels(const fs::path& dataDir) {
+    Cache();  // made first, so that it outlives the threads that fill it
+    static Preloads preloads;
+    for (TrackEntry& t : FindTracks(dataDir, /*quiet=*/true))
+        if (!t.id.empty()) preloads.threads.emplace_back([t]() mutable { LoadLevel(t); });
+}
 
 std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir) {
     auto content = std::make_unique<Content>();

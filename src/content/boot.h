@@ -47,6 +47,10 @@ std::filesystem::path DefaultGameDataDir();
 std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
                               const std::filesystem::path& playerDataDir = {});
 
+// Starts reading and checking the levels of `dataDir` on threads of their own, for a Boot to come: the
+// program can open its store, its audio and its window meanwhile. Boot waits for what is still being read.
+void PreloadLevels(const std::filesystem::path& dataDir);
+
 // "" when `track` is a track whose level loaded and `car` one of the cars; else one line that names the
 // installed tracks (or the cars) to choose from.
 std::string CheckRaceChoice(const Content& content, int track, int car);
