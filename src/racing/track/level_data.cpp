@@ -51,6 +51,13 @@ class Writer {
 
 // ---- reading -------------------------------------------------------------------------------------------
 
+uint32_t ReadU32At(std::span<const unsigned char> b, size_t at) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(b[at + k]) << (8 * k);
+    return v;
+}
+
 // Reads the body; the first fault sets `error` and every later read returns zero.
 class Reader {
   public:
@@ -117,9 +124,21 @@ class Reader {
         Lane lane;
         if (!Ok()) return lane;
         lane.resize(n);
+        // Count made sure the bytes are there: six floats a checkpoint, read straight, each checked.
         for (auto& c : lane) {
-            c.position = {F32(what), F32(what), F32(what)};
-            c.normal = {F32(what), F32(what), F32(what)};
+            float f[6];
+            for (size_t k = 0; k < 6; ++k) {
+                const uint32_t u = ReadU32At(bytes, pos + 4 * k);
+                std::memcpy(&f[k], &u, 4);
+                if (!std::isfinite(f[k])) {
+                    Fail(std::string("non-finite float in ") + what + " at byte " +
+                         std::to_string(pos + 4 * k));
+                    return lane;
+                }
+            }
+            c.position = {f[0], f[1], f[2]};
+            c.normal = {f[3], f[4], f[5]};
+            pos += kCheckpointBytes;
         }
         return lane;
     }
@@ -131,13 +150,6 @@ class Reader {
     size_t pos;
     std::string error;
 };
-
-uint32_t ReadU32At(std::span<const unsigned char> b, size_t at) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k)
-        v |= static_cast<uint32_t>(b[at + k]) << (8 * k);
-    return v;
-}
 
 LevelLoadResult Failure(std::string_view source, const std::string& fault) {
     LevelLoadResult r;
@@ -290,13 +302,14 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
         int64_t key = -1;  // -1: empty
         int begin = 0, end = 0;
     };
-    size_t slots = 16;
-    while (slots < 2 * static_cast<size_t>(m))
-        slots *= 2;
+    int bits = 4;
+    while ((size_t{1} << bits) < 2 * static_cast<size_t>(m))
+        ++bits;
+    const size_t slots = size_t{1} << bits;
     std::vector<Slot> table(slots);
     auto slotOf = [&](int64_t key) {
-        size_t h =
-            static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 20) & (slots - 1);
+        // Fibonacci hashing: the top bits of the product, which every bit of the key stirs.
+        size_t h = static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> (64 - bits));
         while (table[h].key != -1 && table[h].key != key)
             h = (h + 1) & (slots - 1);
         return h;
