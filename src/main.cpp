@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     content::PreloadLevels(content::DefaultGameDataDir());
 #ifdef RACING_HAS_WINDOW
     std::string why;
-    const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why);
+    const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why, /*keepForWindow=*/true);
     if (!o.headless && !windowed)
         std::fprintf(stderr, "racing: no display (%s); running the headless race instead\n", why.c_str());
 #else
