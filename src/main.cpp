@@ -328,7 +328,8 @@ int main(int argc, char** argv) {
         engine::World world;
         content::UseRaceView(o.camera);
         const std::unique_ptr<content::Content> content =
-            content::Boot(world, content::DefaultGameDataDir(), dataFolder);
+            content::Boot(world, content::DefaultGameDataDir(), dataFolder,
+                          o.raceAsked || (!windowed && o.script.empty()) ? o.race.track : -1);
 #ifdef RACING_HAS_WINDOW
         if (windowed) {
             platform::sdl::WindowOptions wo;

@@ -14,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 #include "engine/ui/event_system.h"
+#include "racing/track/level_info.h"
 
 namespace content {
 namespace fs = std::filesystem;
@@ -131,25 +132,31 @@ void PreloadLevels(const fs::path& dataDir) {
         if (!t.id.empty()) preloads.threads.emplace_back([t]() mutable { LoadLevel(t); });
 }
 
-std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir) {
+std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir,
+                              int firstTrack) {
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->playerDataDir = playerDataDir;
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
     // The levels are read and checked side by side, each on a thread of its own, while this one reads the
-    // tracks' looks (which may log).
-    std::vector<std::thread> loaders;
-    for (TrackEntry& t : content->tracks)
-        if (!t.id.empty()) loaders.emplace_back([&t] { LoadLevel(t); });
+    // tracks' looks (which may log), then makes each track's template as soon as its level is in: the
+    // track about to be raced is finished while the others are still being read.
+    std::vector<std::thread> loaders(content->tracks.size());
+    for (size_t i = 0; i < content->tracks.size(); ++i)
+        if (TrackEntry& t = content->tracks[i]; !t.id.empty())
+            loaders[i] = std::thread([&t] { LoadLevel(t); });
     for (TrackEntry& t : content->tracks)
         if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
-    for (std::thread& loader : loaders)
-        loader.join();
-    for (TrackEntry& t : content->tracks) {
+    for (size_t i = 0; i < content->tracks.size(); ++i) {
+        if (loaders[i].joinable()) loaders[i].join();
+        TrackEntry& t = content->tracks[i];
         if (!t.data) engine::log::Error("Content", t.error);
         content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
                                                  : engine::Ref<engine::GameObject>());
+        if (engine::GameObject* level = content->levelTemplates.back().get();
+            level && static_cast<int>(i) == firstTrack)
+            level->GetComponent<Racing::LevelInfo>()->FinishTemplate();
     }
     content->carTemplates = MakeCarTemplates(world);
     content->roadObjects = MakeRoadObjectTemplates(world);
