@@ -114,6 +114,15 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir, bool quiet = false) 
                               (sources / (std::to_string(i) + "_*.json")).string();
     return tracks;
 }
+
+// Whether levels are read on threads of their own. Not in the browser: a page's threads start only once
+// its main loop has run, so a start-up that waited for one would wait for ever.
+#ifdef __EMSCRIPTEN__
+constexpr bool kReadBeside = false;
+#else
+constexpr bool kReadBeside = true;
+#endif
+
 // The threads of PreloadLevels, waited for when the program ends.
 struct Preloads {
     std::vector<std::thread> threads;
@@ -126,6 +135,7 @@ struct Preloads {
 }  // namespace
 
 void PreloadLevels(const fs::path& dataDir) {
+    if (!kReadBeside) return;
     Cache();  // made first, so that it outlives the threads that fill it
     static Preloads preloads;
     for (TrackEntry& t : FindTracks(dataDir, /*quiet=*/true))
@@ -143,9 +153,14 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     // tracks' looks (which may log), then makes each track's template as soon as its level is in: the
     // track about to be raced is finished while the others are still being read.
     std::vector<std::thread> loaders(content->tracks.size());
-    for (size_t i = 0; i < content->tracks.size(); ++i)
-        if (TrackEntry& t = content->tracks[i]; !t.id.empty())
+    for (size_t i = 0; i < content->tracks.size(); ++i) {
+        TrackEntry& t = content->tracks[i];
+        if (t.id.empty()) continue;
+        if (kReadBeside)
             loaders[i] = std::thread([&t] { LoadLevel(t); });
+        else
+            LoadLevel(t);
+    }
     for (TrackEntry& t : content->tracks)
         if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
     for (size_t i = 0; i < content->tracks.size(); ++i) {
