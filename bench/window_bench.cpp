@@ -15,6 +15,10 @@
 //                          and showing 1280 x 720 pixels), to read the figures above against
 //   BM_StartToFirstFrame   a fresh process of this program (started with --first-frame) from its start to
 //                          its first frame on screen, and that process's peak resident memory over 300 frames
+//   BM_GameStartToFirstFrame  the same for the game's own start as racing-window makes it
+//   (--game-first-frame):
+//                          levels read while the display opens, the settings store, the audio device, the
+//                          content, and the loading screen as the first frame
 //
 // Run under a display with two rasteriser threads, as CI does:
 //   LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x720x24' build/bench/window_bench
@@ -52,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,8 +64,10 @@
 
 #include "content/boot.h"
 #include "content/race_session.h"
+#include "content/scenes.h"
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/visuals.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -68,6 +75,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "platform/headless/silent_audio.h"
+#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
 #include "racing/track/level_data.h"
 #include "racing/ui/game_ui.h"
@@ -444,9 +452,47 @@ int RunChild(int frames) {
     });
 }
 
+// The child's side of BM_GameStartToFirstFrame: the game's window start, step for step as its main makes it.
+int RunGameChild(int frames) {
+    content::PreloadLevels(content::DefaultGameDataDir());
+    std::string why;
+    if (!platform::sdl::DisplayAvailable(&why, /*keepForWindow=*/true)) return 1;
+    char folder[] = "/tmp/racing-window-bench-XXXXXX";
+    if (!::mkdtemp(folder)) return 1;
+    const std::unique_ptr<engine::SettingsStore> store =
+        engine::SettingsStore::Open(std::filesystem::path(folder) / "settings.db");
+    engine::settings::Use(store.get());
+    platform::sdl::InstallMixerAudio();
+    int code = 0;
+    {
+        engine::World world;
+        const std::unique_ptr<content::Content> content =
+            content::Boot(world, content::DefaultGameDataDir(), folder);
+        engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
+        int frame = 0;
+        platform::sdl::WindowOptions o;
+        o.followFocus = false;
+        o.vsync = false;
+        o.frames = frames;
+        code = platform::sdl::RunWindow(world, o, [&] {
+            if (++frame == 1) {
+                std::fputs("frame\n", stdout);
+                std::fflush(stdout);
+            }
+            return true;
+        });
+    }
+    engine::audio::ShutdownBackend();
+    engine::settings::Use(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return code;
+}
+
 std::string self;
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+// Starts this program with `mode` and times it to the "frame" line; keeps the worst time and peak memory.
+void TimeFirstFrame(benchmark::State& state, const char* mode) {
     if (!CanShow(state)) return;
     double firstMs = 0, rssMb = 0;
     for (auto _ : state) {
@@ -459,7 +505,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string a0 = self, a1 = "--first-frame", a2 = "300";
+        std::string a0 = self, a1 = mode, a2 = "300";
         char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
         const auto t0 = std::chrono::steady_clock::now();
         pid_t pid = 0;
@@ -492,6 +538,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_mb"] = rssMb;
 }
 
+void BM_StartToFirstFrame(benchmark::State& state) {
+    TimeFirstFrame(state, "--first-frame");
+}
+
+void BM_GameStartToFirstFrame(benchmark::State& state) {
+    TimeFirstFrame(state, "--game-first-frame");
+}
+
 }  // namespace
 
 BENCHMARK(BM_RaceFrames)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -499,10 +553,12 @@ BENCHMARK(BM_TrackRace)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMilli
 BENCHMARK(BM_MenuFrames)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearAndPresent)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     self = argv[0];
     if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunChild(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--game-first-frame") == 0) return RunGameChild(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,9 @@
 // The window opens on the main menu; with a track, a car, taps or the autoplay driver asked for it starts
 // that race at once. The headless run plays one race, or the menu script, and prints a JSON summary as the
 // last line of its output.
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +248,22 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
     return session.summary().result == "error" ? 1 : 0;
 }
 
+#ifdef RACING_WINDOW_PROGRAM
+// The window's libraries (SDL, its audio and video drivers, OpenGL: some seventy shared libraries with what
+// they load) take longer to map than a whole headless start-up, so this program carries none of them and
+// hands a game in a window to its sibling program, built from this same file with the window backend. The
+// sibling checks for a display itself and falls back to the headless race as before. Returns when the
+// sibling cannot be started.
+void HandOverToTheWindow(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const std::string window = (self.parent_path() / RACING_WINDOW_PROGRAM).string();
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "racing: cannot start %s (%s)\n", window.c_str(), std::strerror(errno));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,15 +275,21 @@ int main(int argc, char** argv) {
     }
     const Options& o = *options;
 
+#ifdef RACING_WINDOW_PROGRAM
+    if (!o.headless) HandOverToTheWindow(argv);  // returns only when the window program cannot start
+#endif
+    // The levels are read while the display, the store and the audio open.
+    content::PreloadLevels(content::DefaultGameDataDir());
 #ifdef RACING_HAS_WINDOW
     std::string why;
-    const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why);
+    const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why, /*keepForWindow=*/true);
     if (!o.headless && !windowed)
         std::fprintf(stderr, "racing: no display (%s); running the headless race instead\n", why.c_str());
 #else
     const bool windowed = false;
     if (!o.headless) std::fprintf(stderr, "racing: built without a window; running the headless race\n");
 #endif
+
     // The player's own folder only for a game in the window: a headless race (asked for, or for want of a
     // display) must not change where the player's next game starts, so it keeps its settings in a fresh
     // folder of its own, gone when it ends, unless --data-dir names one.
@@ -305,7 +330,8 @@ int main(int argc, char** argv) {
         engine::World world;
         content::UseRaceView(o.camera);
         const std::unique_ptr<content::Content> content =
-            content::Boot(world, content::DefaultGameDataDir(), dataFolder);
+            content::Boot(world, content::DefaultGameDataDir(), dataFolder,
+                          o.raceAsked || (!windowed && o.script.empty()) ? o.race.track : -1);
 #ifdef RACING_HAS_WINDOW
         if (windowed) {
             platform::sdl::WindowOptions wo;

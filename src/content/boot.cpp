@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "content/car_templates.h"
 #include "content/scenes.h"
@@ -13,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 #include "engine/ui/event_system.h"
+#include "racing/track/level_info.h"
 
 namespace content {
 namespace fs = std::filesystem;
@@ -25,10 +27,16 @@ std::filesystem::path DefaultGameDataDir() {
 }
 
 namespace {
-// Level files never change while the game runs; later worlds (tests, soak runs) reuse what was read.
+// Level files never change while the game runs; later worlds (tests, soak runs) reuse what was read. Each
+// file is read once, by whichever thread asks first; the others wait for that one alone.
 struct LevelCache {
+    struct Entry {
+        std::once_flag read;
+        std::shared_ptr<const Racing::LevelData> data;
+        std::string error;
+    };
     std::mutex mutex;
-    std::map<std::string, std::pair<std::shared_ptr<const Racing::LevelData>, std::string>> entries;
+    std::map<std::string, std::shared_ptr<Entry>> entries;
 };
 
 LevelCache& Cache() {
@@ -36,18 +44,23 @@ LevelCache& Cache() {
     return cache;
 }
 
+// Reads and checks the level of `t` (pure work, safe on any thread; nothing is logged).
 void LoadLevel(TrackEntry& t) {
     LevelCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    auto it = cache.entries.find(t.levelPath);
-    if (it == cache.entries.end()) {
-        Racing::LevelLoadResult r = Racing::LoadLevelFile(t.levelPath);
-        std::shared_ptr<const Racing::LevelData> data;
-        if (r.data) data = std::make_shared<const Racing::LevelData>(std::move(*r.data));
-        it = cache.entries.emplace(t.levelPath, std::make_pair(std::move(data), r.error)).first;
+    std::shared_ptr<LevelCache::Entry> entry;
+    {
+        std::lock_guard lock(cache.mutex);
+        std::shared_ptr<LevelCache::Entry>& slot = cache.entries[t.levelPath];
+        if (!slot) slot = std::make_shared<LevelCache::Entry>();
+        entry = slot;
     }
-    t.data = it->second.first;
-    t.error = it->second.second;
+    std::call_once(entry->read, [&] {
+        Racing::LevelLoadResult r = Racing::LoadLevelFile(t.levelPath);
+        if (r.data) entry->data = std::make_shared<const Racing::LevelData>(std::move(*r.data));
+        entry->error = r.error;
+    });
+    t.data = entry->data;
+    t.error = entry->error;
 }
 
 // The track number a source file's name starts with ("1" of "1_hills"), or -1 when it has none.
@@ -64,19 +77,21 @@ int TrackNumber(const std::string& stem) {
 
 // One entry per track number 0..kTrackCount-1, each found by the number its source file's name starts with,
 // so a missing track leaves its own place empty (with an error) and never moves the others.
-std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
+std::vector<TrackEntry> FindTracks(const fs::path& dataDir, bool quiet = false) {
     std::vector<TrackEntry> tracks(kTrackCount);
     std::error_code ec;
     const fs::path sources = dataDir / "tracks";
     std::vector<fs::path> files;
     for (fs::directory_iterator it(sources, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".json") files.push_back(it->path());
-    if (ec) engine::log::Error("Content", "cannot list tracks in " + sources.string() + ": " + ec.message());
+    if (ec && !quiet)
+        engine::log::Error("Content", "cannot list tracks in " + sources.string() + ": " + ec.message());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         const std::string stem = file.stem().string();
         const int number = TrackNumber(stem);
         if (number < 0 || number >= kTrackCount) {
+            if (quiet) continue;
             engine::log::Warning("Content",
                                  "ignoring " + file.string() + ": a track source is named <number>_" +
                                      "<name>.json, numbered 0 to " + std::to_string(kTrackCount - 1));
@@ -84,6 +99,7 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
         }
         TrackEntry& t = tracks[static_cast<size_t>(number)];
         if (!t.id.empty()) {
+            if (quiet) continue;
             engine::log::Warning("Content", "ignoring " + file.string() + ": track " +
                                                 std::to_string(number) + " is " + t.sourcePath);
             continue;
@@ -98,22 +114,64 @@ std::vector<TrackEntry> FindTracks(const fs::path& dataDir) {
                               (sources / (std::to_string(i) + "_*.json")).string();
     return tracks;
 }
+
+// Whether levels are read on threads of their own. Not in the browser: a page's threads start only once
+// its main loop has run, so a start-up that waited for one would wait for ever.
+#ifdef __EMSCRIPTEN__
+constexpr bool kReadBeside = false;
+#else
+constexpr bool kReadBeside = true;
+#endif
+
+// The threads of PreloadLevels, waited for when the program ends.
+struct Preloads {
+    std::vector<std::thread> threads;
+    ~Preloads() {
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+    }
+};
+
 }  // namespace
 
-std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir) {
+void PreloadLevels(const fs::path& dataDir) {
+    if (!kReadBeside) return;
+    Cache();  // made first, so that it outlives the threads that fill it
+    static Preloads preloads;
+    for (TrackEntry& t : FindTracks(dataDir, /*quiet=*/true))
+        if (!t.id.empty()) preloads.threads.emplace_back([t]() mutable { LoadLevel(t); });
+}
+
+std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir,
+                              int firstTrack) {
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->playerDataDir = playerDataDir;
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
-    for (TrackEntry& t : content->tracks) {
-        if (!t.id.empty()) {
-            t.look = ReadTrackLook(t.sourcePath);
+    // The levels are read and checked side by side, each on a thread of its own, while this one reads the
+    // tracks' looks (which may log), then makes each track's template as soon as its level is in: the
+    // track about to be raced is finished while the others are still being read.
+    std::vector<std::thread> loaders(content->tracks.size());
+    for (size_t i = 0; i < content->tracks.size(); ++i) {
+        TrackEntry& t = content->tracks[i];
+        if (t.id.empty()) continue;
+        if (kReadBeside)
+            loaders[i] = std::thread([&t] { LoadLevel(t); });
+        else
             LoadLevel(t);
-        }
+    }
+    for (TrackEntry& t : content->tracks)
+        if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
+    for (size_t i = 0; i < content->tracks.size(); ++i) {
+        if (loaders[i].joinable()) loaders[i].join();
+        TrackEntry& t = content->tracks[i];
         if (!t.data) engine::log::Error("Content", t.error);
         content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
                                                  : engine::Ref<engine::GameObject>());
+        if (engine::GameObject* level = content->levelTemplates.back().get();
+            level && static_cast<int>(i) == firstTrack)
+            level->GetComponent<Racing::LevelInfo>()->FinishTemplate();
     }
     content->carTemplates = MakeCarTemplates(world);
     content->roadObjects = MakeRoadObjectTemplates(world);

@@ -42,9 +42,15 @@ std::filesystem::path DefaultGameDataDir();
 // Loads the tracks of `dataDir`, makes the templates in `world` and registers the scenes. Level files are
 // read once per process and shared by later worlds. A refused level, or a missing track, is logged with its
 // file and fault; the other tracks keep their numbers.
-// `playerDataDir` may hold a "music" folder of the player's own race music.
+// `playerDataDir` may hold a "music" folder of the player's own race music. `firstTrack`, when it names a
+// track, is the one about to be raced: its template is finished (road meshes, decorations) during Boot,
+// while the other levels are still being read, rather than when the race starts.
 std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
-                              const std::filesystem::path& playerDataDir = {});
+                              const std::filesystem::path& playerDataDir = {}, int firstTrack = -1);
+
+// Starts reading and checking the levels of `dataDir` on threads of their own, for a Boot to come: the
+// program can open its store, its audio and its window meanwhile. Boot waits for what is still being read.
+void PreloadLevels(const std::filesystem::path& dataDir);
 
 // "" when `track` is a track whose level loaded and `car` one of the cars; else one line that names the
 // installed tracks (or the cars) to choose from.

@@ -86,6 +86,7 @@ RaceSession::RaceSession(engine::World& world, const Content& content, RaceOptio
     summary_.seed = options_.seed;
     if (RefuseBadChoice()) return;  // and the player's stored choice stays as it was
     engine::SettingsStore& store = engine::settings::Current();
+    const engine::SettingsStore::Batch together(store);
     store.SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, options_.track);
     store.SetInt(Racing::UI::StoredProgress::kCurrentCarIndex, options_.car);
     if (!engine::SceneManager::GetSceneByBuildIndex(kGameSceneIndex).isLoaded)

@@ -23,8 +23,10 @@ engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& tr
         o.transform().SetParent(&root.transform(), false);
         info.mainRoad.push_back(o.ref());
     }
-    visuals::DecorateLevelTemplate(root, *track.data, track.look);
-    AddDecorations(world, root, track);
+    info.finishTemplate = [track](engine::GameObject& level) {
+        visuals::DecorateLevelTemplate(level, *track.data, track.look);
+        AddDecorations(level.world(), level, track);
+    };
     return root;
 }
 

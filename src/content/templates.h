@@ -7,7 +7,8 @@
 
 namespace content {
 
-// The level template of a track: LevelInfo with the stored lanes, its lane markers and its road parts.
+// The level template of a track: LevelInfo with the stored lanes, its lane markers and its road parts; the
+// road's meshes and the decorations follow when the track is first raced (LevelInfo::FinishTemplate).
 engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& track);
 
 }  // namespace content

@@ -84,6 +84,42 @@ TEST_F(SettingsStoreFaultTest, AFailedReadWriteSyncOrLockLosesNothingCommittedAn
     log::SetEcho(true);
 }
 
+TEST_F(SettingsStoreFaultTest, ABatchThatCannotBeCommittedLeavesNoneOfItInTheFile) {
+    log::SetEcho(false);
+    for (const auto& [op, name] : {std::pair{FileOp::Write, "write"}, std::pair{FileOp::Sync, "sync"}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir_ / (std::string("batch-") + name + ".db");
+        {
+            test_support::FaultyVfs vfs;
+            auto store = SettingsStore::Open(file);
+            store->SetInt("CurrentLevelIndex", 1);
+            log::Clear();
+            {
+                const SettingsStore::Batch batch(*store);
+                store->SetInt("CurrentLevelIndex", 2);
+                store->SetInt("CurrentCarIndex", 3);
+                vfs.Arm(op, 1);  // the commit's first write or sync
+            }
+            vfs.Disarm();
+            ASSERT_TRUE(vfs.Fired());
+            EXPECT_EQ(SettingsWarnings(), 1);
+            EXPECT_EQ(store->GetInt("CurrentLevelIndex"), 2) << "the game plays on from memory";
+            {
+                auto onDisk = SettingsStore::Open(file);
+                EXPECT_EQ(onDisk->GetInt("CurrentLevelIndex"), 1) << "all of the batch or none of it";
+                EXPECT_FALSE(onDisk->HasKey("CurrentCarIndex"));
+            }
+            // The values of the failed batch are written when they are set again, though memory has them.
+            store->SetInt("CurrentLevelIndex", 2);
+            store->SetInt("CurrentCarIndex", 3);
+        }
+        auto reopened = SettingsStore::Open(file);
+        EXPECT_EQ(reopened->GetInt("CurrentLevelIndex"), 2);
+        EXPECT_EQ(reopened->GetInt("CurrentCarIndex"), 3);
+    }
+    log::SetEcho(true);
+}
+
 // Runs `body` in a child process and returns its exit status, or -1 when a signal ended it.
 template <typename F>
 int InChild(F&& body) {

@@ -485,6 +485,51 @@ TEST_F(SettingsStoreTest, WarnsOnceWhileWritesAreBlockedAndRecoversAfter) {
     EXPECT_EQ(SettingsWarnings(), 1);
 }
 
+TEST_F(SettingsStoreTest, AValueTheFileHoldsIsNotWrittenAgainButOneThatFailedIs) {
+    auto store = SettingsStore::Open(path_);
+    store->SetInt("CurrentCarIndex", 1);
+    store->SetFloat("BestResult", 60.5f);
+    RawDb other(path_);
+    other.Exec("BEGIN EXCLUSIVE");  // any write would now fail, with a warning
+    log::Clear();
+    store->SetInt("CurrentCarIndex", 1);
+    store->SetFloat("BestResult", 60.5f);
+    EXPECT_EQ(SettingsWarnings(), 0) << "nothing was written";
+
+    store->SetInt("CurrentCarIndex", 2);  // refused by the lock: kept in memory only
+    EXPECT_EQ(SettingsWarnings(), 1);
+    other.Exec("ROLLBACK");
+    store->SetInt("CurrentCarIndex", 2);  // the same value again, but the file does not have it yet
+    EXPECT_EQ(other.Number("SELECT value FROM prefs WHERE key = 'CurrentCarIndex'"), 2);
+}
+
+TEST_F(SettingsStoreTest, ABatchIsWrittenWholeWhenItEnds) {
+    {
+        auto store = SettingsStore::Open(path_);
+        RawDb other(path_);
+        {
+            const SettingsStore::Batch batch(*store);
+            store->SetInt("CurrentLevelIndex", 2);
+            {
+                const SettingsStore::Batch inner(*store);  // nested: still the outer one's transaction
+                store->SetInt("CurrentCarIndex", 1);
+            }
+            store->DeleteKey("GameComplete");
+            EXPECT_EQ(store->GetInt("CurrentCarIndex"), 1) << "reads see the change at once";
+            EXPECT_EQ(other.Number("SELECT count(*) FROM prefs"), 0) << "the file only once the batch ends";
+        }
+        EXPECT_EQ(other.Number("SELECT value FROM prefs WHERE key = 'CurrentLevelIndex'"), 2);
+        EXPECT_EQ(other.Number("SELECT value FROM prefs WHERE key = 'CurrentCarIndex'"), 1);
+        const SettingsStore::Batch unchanged(*store);  // writes nothing, so it takes no lock either
+        store->SetInt("CurrentLevelIndex", 2);
+        other.Exec("BEGIN IMMEDIATE; ROLLBACK");
+    }
+    auto again = SettingsStore::Open(path_);
+    EXPECT_EQ(again->GetInt("CurrentLevelIndex"), 2);
+    EXPECT_EQ(again->GetInt("CurrentCarIndex"), 1);
+    EXPECT_EQ(SettingsWarnings(), 0);
+}
+
 TEST_F(SettingsStoreTest, RefusesNaNAndKeepsTheOldValue) {
     auto store = SettingsStore::Open(path_);
     store->SetFloat("BestResult", 12.5f);

@@ -1,6 +1,8 @@
 #include "content/visuals/road_meshes.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "engine/render/mesh_builders.h"
@@ -41,10 +43,33 @@ Frame FrameAt(const Racing::LevelData& d, int i) {
     return f;
 }
 
-// A flat quad from section a to section b, coloured, appended to `into`.
+// A flat quad from section a to section b, coloured, appended to `into`: the very vertices and triangles of
+// the two sections' ribbon appended with AppendMesh, made in place (a road has thousands of these quads,
+// and a ribbon of its own for each cost four allocations).
 void AddQuad(engine::Mesh& into, const RibbonSection& a, const RibbonSection& b, const engine::Rgba& colour) {
-    const RibbonSection pair[2] = {a, b};
-    engine::AppendMesh(into, engine::meshes::Ribbon(pair), glm::mat4(1.0f), &colour);
+    const auto base = static_cast<uint32_t>(into.positions.size());
+    if (into.colours.size() < into.positions.size())
+        into.colours.resize(into.positions.size(), engine::Rgba{});
+    Vec3 ribbonNormal[2];
+    int k = 0;
+    for (const RibbonSection* section : {&a, &b}) {
+        ribbonNormal[k] = engine::Normalized(section->normal);      // the ribbon's normal
+        const Vec3 normal = engine::Normalized(ribbonNormal[k++]);  // and AppendMesh's, normalised again
+        for (const Vec3& p : {section->left, section->right}) {
+            into.positions.push_back(p);
+            into.normals.push_back(normal);
+            into.colours.push_back(colour);
+        }
+    }
+    // The ribbon's two triangles (l0 r0 r1, l0 r1 l1), each turned to face the way its normals do.
+    const Vec3 facing = ribbonNormal[0] + ribbonNormal[1];
+    const Vec3 corners[4] = {a.left, a.right, b.left, b.right};
+    for (const auto& [p, q, r] : {std::array<uint32_t, 3>{0, 1, 3}, std::array<uint32_t, 3>{0, 3, 2}}) {
+        uint32_t second = q, third = r;
+        if (glm::dot(glm::cross(corners[q] - corners[p], corners[r] - corners[p]), facing) < 0)
+            std::swap(second, third);
+        into.indices.insert(into.indices.end(), {base + p, base + second, base + third});
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,10 +32,18 @@ glm::mat4 LevelToObject(const engine::Transform& object, const engine::Transform
     return glm::inverse(engine::LocalToWorld(object)) * engine::LocalToWorld(levelRoot);
 }
 
-engine::Mesh IntoObjectSpace(const engine::Mesh& levelSpace, const engine::Transform& object,
+engine::Mesh IntoObjectSpace(engine::Mesh levelSpace, const engine::Transform& object,
                              const engine::Transform& levelRoot) {
+    const glm::mat4 toObject = LevelToObject(object, levelRoot);
+    if (toObject == glm::mat4(1.0f)) {
+        // What AppendMesh into an empty mesh makes of it under the identity, without the copy: the same
+        // positions, colours and triangles, the normals normalised again.
+        for (engine::Vec3& n : levelSpace.normals)
+            n = engine::Normalized(n);
+        return levelSpace;
+    }
     engine::Mesh out;
-    engine::AppendMesh(out, levelSpace, LevelToObject(object, levelRoot));
+    engine::AppendMesh(out, levelSpace, toObject);
     return out;
 }
 
@@ -112,13 +121,14 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
         for (int c = 0; c < pieces; ++c) {
             const int from = begin + spans * c / pieces;
             const int to = begin + spans * (c + 1) / pieces;
-            const RoadPieceMeshes piece = BuildRoadPiece(data, from, to, road);
+            RoadPieceMeshes piece = BuildRoadPiece(data, from, to, road);
             const engine::Transform& root = levelRoot.transform();
-            AddPiece(world, *object, "Asphalt", IntoObjectSpace(piece.asphalt, t, root), asphalt);
-            AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(piece.markings, t, root), markings);
-            AddPiece(world, *object, "Kerbs", IntoObjectSpace(piece.kerbs, t, root), kerb);
-            if (engine::GameObject* verges =
-                    AddPiece(world, *object, "Verges", IntoObjectSpace(piece.verges, t, root), verge))
+            AddPiece(world, *object, "Asphalt", IntoObjectSpace(std::move(piece.asphalt), t, root), asphalt);
+            AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(std::move(piece.markings), t, root),
+                     markings);
+            AddPiece(world, *object, "Kerbs", IntoObjectSpace(std::move(piece.kerbs), t, root), kerb);
+            if (engine::GameObject* verges = AddPiece(
+                    world, *object, "Verges", IntoObjectSpace(std::move(piece.verges), t, root), verge))
                 AddOutline(*verges, piece.outline, from % n, to % n, n, root);
         }
     }

@@ -33,9 +33,20 @@ void AppendMesh(Mesh& into, const Mesh& part, const glm::mat4& transform, const 
     const bool wantColours = tint || !part.colours.empty() || !into.colours.empty();
     if (wantColours && into.colours.size() < into.positions.size())
         into.colours.resize(into.positions.size(), Rgba{});
+    // Meshes grow by many small parts (a road's kerbs quad by quad): room for this one at once, doubling.
+    const auto grow = [](auto& v, size_t more) {
+        if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+    };
+    grow(into.positions, part.positions.size());
+    grow(into.normals, part.positions.size());
+    if (wantColours) grow(into.colours, part.positions.size());
+    grow(into.indices, part.indices.size());
+    // The identity (most parts) moves nothing: its products are exactly the inputs, so they are skipped.
+    const bool identity = transform == glm::mat4(1.0f);
     for (size_t i = 0; i < part.positions.size(); ++i) {
-        into.positions.push_back(Vec3(transform * glm::vec4(part.positions[i], 1.0f)));
-        into.normals.push_back(Normalized(normalMatrix * part.normals[i]));
+        into.positions.push_back(identity ? part.positions[i]
+                                          : Vec3(transform * glm::vec4(part.positions[i], 1.0f)));
+        into.normals.push_back(Normalized(identity ? part.normals[i] : normalMatrix * part.normals[i]));
         if (wantColours)
             into.colours.push_back(tint ? *tint : (part.colours.empty() ? Rgba{} : part.colours[i]));
     }

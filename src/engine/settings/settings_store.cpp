@@ -252,7 +252,7 @@ SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
         const int kind = sqlite3_column_int(s, 1);
         const int type = sqlite3_column_type(s, 2);
         const bool textKey = sqlite3_column_type(s, 0) == SQLITE_TEXT;
-        Value v{Kind::Int, 0, 0};
+        Value v{Kind::Int, 0, 0, true};
         bool ok = false;
         if (textKey && kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
             const sqlite3_int64 n = sqlite3_column_int64(s, 2);
@@ -262,7 +262,7 @@ SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
                    (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
             const double d = sqlite3_column_double(s, 2);
             ok = std::isinf(d) || std::fabs(d) <= FLT_MAX;
-            v = {Kind::Float, 0, ok ? static_cast<float>(d) : 0.0f};
+            v = {Kind::Float, 0, ok ? static_cast<float>(d) : 0.0f, true};
         }
         std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(s, 0)));
@@ -361,15 +361,23 @@ bool SettingsStore::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
 }
 
-void SettingsStore::Put(std::string_view key, Value value) {
+bool SettingsStore::Put(std::string_view key, Value value) {
     const auto it = values_.find(key);
-    if (it != values_.end())
-        it->second = value;
-    else
+    if (it == values_.end()) {
         values_.emplace(std::string(key), value);
+        return true;
+    }
+    if (it->second.stored && it->second.Same(value)) return false;
+    it->second = value;
+    return true;
 }
 
-void SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
+void SettingsStore::MarkStored(std::string_view key, bool stored) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) it->second.stored = stored;
+}
+
+bool SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
     // Stepping with a key left unbound would store a NULL key, so an unbindable key is a failed write.
     const int rc = bound ? sqlite3_step(stmt) : SQLITE_TOOBIG;
     const std::string why = rc == SQLITE_DONE ? std::string()
@@ -378,13 +386,15 @@ void SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
-        writeFailing_ = false;
-        return;
+        if (!inTransaction_) writeFailing_ = false;  // a batch's writes count once they are committed
+        return true;
     }
-    if (writeFailing_) return;
-    writeFailing_ = true;
-    log::Warning(kTag, "cannot save " + std::string(what) + " to " + path_.string() + " (" + why +
-                           "); keeping changes in memory for this session");
+    if (!writeFailing_) {
+        writeFailing_ = true;
+        log::Warning(kTag, "cannot save " + std::string(what) + " to " + path_.string() + " (" + why +
+                               "); keeping changes in memory for this session");
+    }
+    return false;
 }
 
 namespace {
@@ -395,14 +405,26 @@ bool BindKey(sqlite3_stmt* stmt, std::string_view key) {
 }
 }  // namespace
 
-void SettingsStore::SetInt(std::string_view key, int value) {
-    Put(key, {Kind::Int, value, 0});
+void SettingsStore::Write(std::string_view key, const Value& value) {
     if (!db_) return;
+    PrepareWrite();
     sqlite3_stmt* s = upsert_.get();
     const bool bound = BindKey(s, key);
-    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
-    sqlite3_bind_int(s, 3, value);
-    Run(s, bound, "setting \"" + std::string(key) + "\"");
+    sqlite3_bind_int(s, 2, static_cast<int>(value.kind));
+    if (value.kind == Kind::Int)
+        sqlite3_bind_int(s, 3, value.i);
+    else
+        sqlite3_bind_double(s, 3, value.f);
+    const bool ok = Run(s, bound, "setting \"" + std::string(key) + "\"");
+    if (ok && inTransaction_)
+        pending_.emplace_back(key);
+    else
+        MarkStored(key, ok);
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    const Value v{Kind::Int, value, 0};
+    if (Put(key, v)) Write(key, v);
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
@@ -411,26 +433,73 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
             kTag, "refusing to store NaN for setting \"" + std::string(key) + "\"; it keeps its old value");
         return;
     }
-    Put(key, {Kind::Float, 0, value});
-    if (!db_) return;
-    sqlite3_stmt* s = upsert_.get();
-    const bool bound = BindKey(s, key);
-    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
-    sqlite3_bind_double(s, 3, value);
-    Run(s, bound, "setting \"" + std::string(key) + "\"");
+    const Value v{Kind::Float, 0, value};
+    if (Put(key, v)) Write(key, v);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
     if (!db_) return;
+    PrepareWrite();
     Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"");
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
     if (!db_) return;
+    PrepareWrite();
     Run(eraseAll_.get(), true, "the removal of all settings");
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    store_.BeginBatch();
+}
+SettingsStore::Batch::~Batch() {
+    store_.EndBatch();
+}
+
+void SettingsStore::BeginBatch() {
+    if (batchDepth_++ == 0) batchBegun_ = false;
+}
+
+void SettingsStore::PrepareWrite() {
+    DropLostTransaction();
+    // The batch's transaction begins with its first write, so a batch that changes nothing costs nothing.
+    // When it cannot begin (another program holds the file), the writes go one by one.
+    if (batchDepth_ == 0 || batchBegun_) return;
+    batchBegun_ = true;
+    inTransaction_ = Exec(db_.get(), "BEGIN IMMEDIATE") == SQLITE_OK;
+}
+
+void SettingsStore::DropLostTransaction() {
+    // A failed write (a full disk, an I/O error) can roll the batch's whole transaction back; what it had
+    // written is then not in the file, and later writes go one by one.
+    if (!inTransaction_ || sqlite3_get_autocommit(db_.get()) == 0) return;
+    inTransaction_ = false;
+    for (const std::string& key : pending_)
+        MarkStored(key, false);
+    pending_.clear();
+}
+
+void SettingsStore::EndBatch() {
+    if (--batchDepth_ > 0 || !db_) return;
+    DropLostTransaction();
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    const int rc = Exec(db_.get(), "COMMIT");
+    const std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_.get());
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec(db_.get(), "ROLLBACK");
+    for (const std::string& key : pending_)
+        MarkStored(key, rc == SQLITE_OK);
+    pending_.clear();
+    if (rc == SQLITE_OK) {
+        writeFailing_ = false;
+    } else if (!writeFailing_) {
+        writeFailing_ = true;
+        log::Warning(kTag, "cannot save settings to " + path_.string() + " (" + why +
+                               "); keeping changes in memory for this session");
+    }
 }
 
 namespace settings {

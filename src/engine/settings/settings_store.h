@@ -9,17 +9,21 @@
 //   newer file is left exactly as it was.
 // - Reads come from an in-memory copy: they never touch the disk and do not allocate.
 // - Every Set/Delete is written through before it returns (one autocommit statement, synchronous=FULL), so it
-//   survives a crash or power loss. If the disk refuses a write (full, or past the process's file-size limit:
-//   Open ignores SIGXFSZ so that such a write fails rather than ending the program), the change is kept in
-//   memory for the session and one warning is logged until a write succeeds again.
+//   survives a crash or power loss; inside a Batch, the batch's changes are written through together, in one
+//   transaction, when the outermost Batch ends. A Set that gives a key the value the file already holds
+//   writes nothing. If the disk refuses a write (full, or past the process's file-size limit: Open ignores
+//   SIGXFSZ so that such a write fails rather than ending the program), the change is kept in memory for the
+//   session and one warning is logged until a write succeeds again.
 // - A key holds one kind of value. Reading it as the other kind gives the default, as does a missing key.
 // - Not thread-safe: use one store from one thread (the game's main loop).
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,6 +55,20 @@ class SettingsStore {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Groups the writes made while it lives into one transaction, committed (and synced once) when the
+    // outermost Batch on the store ends: several values the game changes together cost one sync, not one
+    // each. Reads see every change at once, as always.
+    class Batch {
+      public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        SettingsStore& store_;
+    };
+
     // True when changes go to the file; false when the store runs on defaults in memory.
     bool IsPersistent() const { return db_ != nullptr; }
     // The file this store was opened for (empty for InMemory()), also when it fell back to memory.
@@ -62,6 +80,11 @@ class SettingsStore {
         Kind kind;
         int i;
         float f;
+        bool stored = false;  // the file holds this value (a failed or uncommitted write leaves it false)
+        // Floats by their bits: -0.0 is not 0.0 to the file.
+        bool Same(const Value& o) const {
+            return kind == o.kind && (kind == Kind::Int ? i == o.i : std::memcmp(&f, &o.f, sizeof f) == 0);
+        }
     };
     struct KeyHash {
         using is_transparent = void;
@@ -82,14 +105,25 @@ class SettingsStore {
     explicit SettingsStore(std::filesystem::path path);
     static Attached Attach(const std::filesystem::path& file);
     const Value* Find(std::string_view key) const;
-    void Put(std::string_view key, Value value);
+    // Keeps `value` in memory; false when the key already held it and the file has it too (nothing to write).
+    bool Put(std::string_view key, Value value);
+    void Write(std::string_view key, const Value& value);
+    void MarkStored(std::string_view key, bool stored);
+    void BeginBatch();
+    void EndBatch();
+    void DropLostTransaction();
+    void PrepareWrite();
     // Runs a prepared write statement once (unless its key could not be bound) and resets it; a failure is
-    // reported once per run of failures.
-    void Run(sqlite3_stmt* stmt, bool bound, std::string_view what);
+    // reported once per run of failures. True when the statement ran.
+    bool Run(sqlite3_stmt* stmt, bool bound, std::string_view what);
 
     std::filesystem::path path_;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
     bool writeFailing_ = false;
+    int batchDepth_ = 0;
+    bool batchBegun_ = false;           // the outermost Batch has tried to open its transaction
+    bool inTransaction_ = false;        // and did
+    std::vector<std::string> pending_;  // keys written in that transaction, stored once it commits
     // Members are destroyed in reverse order, so the statements are finalized before the connection closes.
     Db db_;
     Stmt upsert_;

@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "engine/audio/clip_probe.h"
 #include "engine/audio/wav_file.h"
@@ -26,6 +32,28 @@ bool OpenDevice() {
     });
 }
 
+// False when this machine plainly has nowhere to play: no sound server's socket in the user's runtime
+// folder, no server named in the environment, no driver asked for, and no playback device in /dev/snd. Then
+// the dummy driver is opened at once: trying the real drivers first costs a tenth of a second for nothing
+// (SDL's ALSA driver waits out its device-watching thread when it gives up).
+bool SoundOutputLikely() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER") || std::getenv("PIPEWIRE_REMOTE") ||
+        std::getenv("JACK_DEFAULT_SERVER"))
+        return true;
+    std::error_code ec;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::filesystem::path run = runtime && *runtime
+                                          ? std::filesystem::path(runtime)
+                                          : std::filesystem::path("/run/user/" + std::to_string(::getuid()));
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+        if (std::filesystem::exists(run / socket, ec)) return true;
+    for (std::filesystem::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("pcm", 0) == 0 && !name.empty() && name.back() == 'p') return true;  // playback
+    }
+    return false;
+}
+
 int ToMixerVolume(float volume) {
     const float v = volume > 0 ? (volume < 1 ? volume : 1) : 0;
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
@@ -34,8 +62,9 @@ int ToMixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* why) {
-    if (!OpenDevice()) {
-        const std::string reason = SDL_GetError();
+    const bool likely = SoundOutputLikely();
+    if (!likely || !OpenDevice()) {
+        const std::string reason = likely ? SDL_GetError() : "no sound server or playback device here";
         // The driver hint is read only while audio starts; it is taken back at once so that a later opening
         // (or SDL_AUDIODRIVER) is not stuck with it.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -80,7 +80,11 @@ void KeepStats(const Renderer& renderer, int width, int height) {
 
 }  // namespace
 
-bool DisplayAvailable(std::string* why) {
+namespace {
+bool videoKeptForWindow = false;  // DisplayAvailable left SDL's video started for RunWindow
+}  // namespace
+
+bool DisplayAvailable(std::string* why, bool keepForWindow) {
     // Without a reachable display SDL falls back to its offscreen or dummy driver, which reports a screen
     // but shows nothing: only a real display counts.
     const auto shown = [why](const char* driver) {
@@ -97,6 +101,10 @@ bool DisplayAvailable(std::string* why) {
     }
     const int displays = SDL_GetNumVideoDisplays();
     const bool real = shown(SDL_GetCurrentVideoDriver());
+    if (keepForWindow && real && displays >= 1 && !videoKeptForWindow) {
+        videoKeptForWindow = true;
+        return true;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     if (!real) return false;
@@ -119,7 +127,9 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     WindowResources res;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (videoKeptForWindow)
+        videoKeptForWindow = false;  // started by DisplayAvailable, handed over to this window
+    else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Fail(std::string("SDL video cannot start: ") + SDL_GetError());
     res.video = true;
 

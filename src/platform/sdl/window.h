@@ -33,8 +33,9 @@ struct WindowOptions {
 };
 
 // Whether SDL's video can start here (e.g. DISPLAY is set and reachable). On false `why` (if given) says why
-// in one line; on true it is left alone.
-bool DisplayAvailable(std::string* why);
+// in one line; on true it is left alone. With `keepForWindow`, a video that started stays started for the
+// next RunWindow, which takes it over rather than connecting to the display a second time.
+bool DisplayAvailable(std::string* why, bool keepForWindow = false);
 
 // Opens the window and runs frames as described above. Returns 0, or 1 after a one-line message when the
 // window, the GL context or the screenshot cannot be made.

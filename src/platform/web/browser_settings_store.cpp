@@ -126,9 +126,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
     }
     for (const settings_record::Entry& e : record.entries) {
         if (e.kind == settings_record::Kind::Int)
-            store->Put(e.key, {Kind::Int, e.i, 0});
+            store->Put(e.key, {Kind::Int, e.i, 0, true});
         else
-            store->Put(e.key, {Kind::Float, 0, e.f});
+            store->Put(e.key, {Kind::Float, 0, e.f, true});
     }
     if (record.fault.empty()) {  // also when nothing is stored yet
         persist();
@@ -177,17 +177,25 @@ bool SettingsStore::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
 }
 
-void SettingsStore::Put(std::string_view key, Value value) {
+bool SettingsStore::Put(std::string_view key, Value value) {
     const auto it = values_.find(key);
-    if (it != values_.end())
-        it->second = value;
-    else
+    if (it == values_.end()) {
         values_.emplace(std::string(key), value);
+        return true;
+    }
+    if (it->second.stored && it->second.Same(value)) return false;
+    it->second = value;
+    return true;
 }
 
-// Writes every value to the storage item (the statement is unused here). A record too large to be read
-// back is not written: the change stays in memory, as when the storage refuses it.
-void SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
+// Writes every value to the storage item (the statement is unused here); inside a batch, once it ends. A
+// record too large to be read back is not written: the change stays in memory, as when the storage
+// refuses it.
+bool SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
+    if (batchDepth_ > 0) {
+        inTransaction_ = true;  // written when the batch ends
+        return true;
+    }
     settings_record::Writer record;
     for (const auto& [key, v] : values_) {
         if (v.kind == Kind::Int)
@@ -198,20 +206,24 @@ void SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
     const std::string text = record.Text();
     if (text.size() <= resources::kMaxTextBytes && WriteItem(path_.string(), text)) {
         writeFailing_ = false;
-        return;
+        for (auto& entry : values_)
+            entry.second.stored = true;
+        return true;
     }
-    if (writeFailing_) return;
+    for (auto& entry : values_)
+        entry.second.stored = false;
+    if (writeFailing_) return false;
     writeFailing_ = true;
     log::Warning(
         kTag,
         "cannot save " + std::string(what) +
             " in the page's storage (full, refused, or past the record's size limit); keeping changes " +
             "in memory for this visit");
+    return false;
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-    Put(key, {Kind::Int, value, 0});
-    if (db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
+    if (Put(key, {Kind::Int, value, 0}) && db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
@@ -220,8 +232,7 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
             kTag, "refusing to store NaN for setting \"" + std::string(key) + "\"; it keeps its old value");
         return;
     }
-    Put(key, {Kind::Float, 0, value});
-    if (db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
+    if (Put(key, {Kind::Float, 0, value}) && db_) Run(nullptr, true, "setting \"" + std::string(key) + "\"");
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
@@ -233,6 +244,19 @@ void SettingsStore::DeleteKey(std::string_view key) {
 void SettingsStore::DeleteAll() {
     values_.clear();
     if (db_) Run(nullptr, true, "the removal of all settings");
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    ++store_.batchDepth_;
+}
+SettingsStore::Batch::~Batch() {
+    store_.EndBatch();
+}
+
+void SettingsStore::EndBatch() {
+    if (--batchDepth_ > 0 || !inTransaction_) return;
+    inTransaction_ = false;
+    Run(nullptr, true, "settings");
 }
 
 namespace settings {

@@ -107,6 +107,7 @@ void Game::CompleteStart() {
         engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(track)));
 
     engine::World& world = gameObject().world();
+    levelTemplate->GetComponent<LevelInfo>()->FinishTemplate();
     engine::GameObject& level = world.Instantiate(*levelTemplate);
     currentLevel = level.GetComponent<LevelInfo>();
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->Init(*currentLevel);
@@ -194,6 +195,8 @@ void Game::ShowGameParams() {
 void Game::GameComplete(bool win) {
     isStarted = false;
     if (MusicManager* music = MusicManager::instance.get()) music->Stop();
+    // The race's end and the best result it may set reach the file together.
+    const engine::SettingsStore::Batch together(engine::settings::Current());
     engine::settings::Current().SetInt(StoredProgress::kGameComplete, 1);
     stats_.ended = true;
     stats_.won = win;

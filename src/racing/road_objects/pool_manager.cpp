@@ -60,9 +60,13 @@ engine::GameObject& PoolManager::InitObject(PoolConfig& config) {
     clone.transform().SetParent(&parking, true);
     clone.SetActive(false);
     // Everything a clone will need in use is made now, with the clone, so that taking it and giving it back
-    // allocate nothing later: its entry in the map of handed-out clones, and its state listener.
-    itemsInUse.insert_or_assign(KeyOf(clone), nullptr);
-    spareInUseNodes_.push_back(itemsInUse.extract(KeyOf(clone)));
+    // allocate nothing later: its entry in the map of handed-out clones (unless one kept from the clones of
+    // an earlier race is free for it), and its state listener.
+    ++clonesAlive_;
+    if (spareInUseNodes_.size() + itemsInUse.size() < static_cast<size_t>(clonesAlive_)) {
+        itemsInUse.insert_or_assign(KeyOf(clone), nullptr);
+        spareInUseNodes_.push_back(itemsInUse.extract(KeyOf(clone)));
+    }
     ObjectStateExtensions::GetStateListener(clone);
     return clone;
 }
@@ -179,6 +183,7 @@ void PoolManager::Clear() {
     for (auto& [name, config] : poolConfigsByName)
         if (engine::GameObject* wrapper = config.Wrapper()) gameObject().world().Destroy(wrapper);
     poolConfigsByName.clear();
+    clonesAlive_ = 0;  // their entries stay, for the next race's clones
 }
 
 const std::vector<engine::Ref<engine::GameObject>>* PoolManager::IdleClones(

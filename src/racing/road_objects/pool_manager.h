@@ -100,6 +100,9 @@ class PoolManager : public engine::ComponentOf<PoolManager> {
     const PoolConfig* ConfigOf(const std::string& poolName) const;
     const PoolFillRequest* FillRequestOf(const std::string& poolName) const;
     size_t ItemsInUseCount() const { return itemsInUse.size(); }
+    // Entries of the map of handed-out clones kept for the clones alive, in use or spare: as many as the most
+    // clones alive at once, however many races have made and cleared theirs.
+    size_t KeptEntries() const { return spareInUseNodes_.size() + itemsInUse.size(); }
     size_t PoolCount() const { return storage.size(); }
     // Clones this pool has made in its life (filling and growing its pools).
     long ClonesMade() const { return clonesMade_; }
@@ -118,6 +121,7 @@ class PoolManager : public engine::ComponentOf<PoolManager> {
 
     std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> storage;
     long clonesMade_ = 0;
+    long clonesAlive_ = 0;  // clones made since the last Clear; each has an entry, in use or spare
     // The value is the pool's name, pointing at its key in `storage` (stable while the pool exists).
     std::unordered_map<ObjectKey, const std::string*> itemsInUse;
     std::unordered_map<std::string, PoolConfig> poolConfigsByName;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -49,6 +50,13 @@ class Writer {
 };
 
 // ---- reading -------------------------------------------------------------------------------------------
+
+uint32_t ReadU32At(std::span<const unsigned char> b, size_t at) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(b[at + k]) << (8 * k);
+    return v;
+}
 
 // Reads the body; the first fault sets `error` and every later read returns zero.
 class Reader {
@@ -116,9 +124,21 @@ class Reader {
         Lane lane;
         if (!Ok()) return lane;
         lane.resize(n);
+        // Count made sure the bytes are there: six floats a checkpoint, read straight, each checked.
         for (auto& c : lane) {
-            c.position = {F32(what), F32(what), F32(what)};
-            c.normal = {F32(what), F32(what), F32(what)};
+            float f[6];
+            for (size_t k = 0; k < 6; ++k) {
+                const uint32_t u = ReadU32At(bytes, pos + 4 * k);
+                std::memcpy(&f[k], &u, 4);
+                if (!std::isfinite(f[k])) {
+                    Fail(std::string("non-finite float in ") + what + " at byte " +
+                         std::to_string(pos + 4 * k));
+                    return lane;
+                }
+            }
+            c.position = {f[0], f[1], f[2]};
+            c.normal = {f[3], f[4], f[5]};
+            pos += kCheckpointBytes;
         }
         return lane;
     }
@@ -130,13 +150,6 @@ class Reader {
     size_t pos;
     std::string error;
 };
-
-uint32_t ReadU32At(std::span<const unsigned char> b, size_t at) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k)
-        v |= static_cast<uint32_t>(b[at + k]) << (8 * k);
-    return v;
-}
 
 LevelLoadResult Failure(std::string_view source, const std::string& fault) {
     LevelLoadResult r;
@@ -237,9 +250,11 @@ std::optional<Fault> CheckOnCurve(const NamedLane& smooth, const Lane& raw) {
 }
 
 // Invariant 4, second half: for every entry i of `a`, the nearest entry of `b` lies within `window`
-// indices of i (ties allowed). The best distance inside the window bounds the search, which runs on a
-// uniform grid over x and z, so the check stays linear on real tracks; a lane too dense to check in
-// bounded time is refused.
+// indices of i (ties allowed). The best distance inside the window bounds the search, which looks only in
+// the cells next to i's on a grid over x and z whose cells are as wide as the longest such distance (a lane's
+// spacing): a handful of entries each, so the check stays linear on real tracks. Only occupied cells are
+// kept, so the grid costs b's size however far the lanes spread; a lane too dense to check in bounded time
+// is refused.
 std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int window) {
     const Lane& a = *na.lane;
     const Lane& b = *nb.lane;
@@ -247,64 +262,96 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
     std::vector<float> best(static_cast<size_t>(m));
     float reach = 0;
     for (int i = 0; i < m; ++i) {
-        float d = engine::kMaxFloat;
+        float d2 = engine::kMaxFloat;
         for (int o = -window; o <= window; ++o) {
             const int j = ((i + o) % m + m) % m;
-            d = std::min(d, glm::distance(a[i].position, b[j].position));
+            const Vec3 v = a[i].position - b[j].position;
+            d2 = std::min(d2, glm::dot(v, v));
         }
-        best[i] = d;
-        reach = std::max(reach, d);
+        best[i] = std::sqrt(d2);
+        reach = std::max(reach, best[i]);
     }
-    // Grid over the bounds of both lanes, cells no smaller than the longest search radius and few enough
-    // that the table stays near the lane's size.
     float x0 = engine::kMaxFloat, z0 = engine::kMaxFloat, x1 = -engine::kMaxFloat, z1 = -engine::kMaxFloat;
     for (const Lane* l : {&a, &b})
         for (const auto& c : *l) {
             x0 = std::min(x0, c.position.x), x1 = std::max(x1, c.position.x);
             z0 = std::min(z0, c.position.z), z1 = std::max(z1, c.position.z);
         }
-    const float area = (x1 - x0 + 1.0f) * (z1 - z0 + 1.0f);
-    const float cell = std::max({reach, 1e-3f, std::sqrt(area / (4.0f * static_cast<float>(m)))});
-    const int cols = static_cast<int>((x1 - x0) / cell) + 1;
-    const int rows = static_cast<int>((z1 - z0) / cell) + 1;
+    // Positions lie within +-1e6 (invariant 2), so with cells of at least 1e-3 a cell's key fits 64 bits.
+    const float cell = std::max(reach, 1e-3f);
+    const int64_t cols = static_cast<int64_t>((x1 - x0) / cell) + 1;
+    const int64_t rows = static_cast<int64_t>((z1 - z0) / cell) + 1;
     auto cellOf = [&](Vec3 p) {
-        const int cx = std::clamp(static_cast<int>((p.x - x0) / cell), 0, cols - 1);
-        const int cz = std::clamp(static_cast<int>((p.z - z0) / cell), 0, rows - 1);
+        const int64_t cx = std::clamp(static_cast<int64_t>((p.x - x0) / cell), int64_t{0}, cols - 1);
+        const int64_t cz = std::clamp(static_cast<int64_t>((p.z - z0) / cell), int64_t{0}, rows - 1);
         return std::pair{cx, cz};
     };
-    // Bucket the entries of b by cell (counting sort): cell c holds order[start[c] .. start[c + 1]).
-    std::vector<int> start(static_cast<size_t>(cols) * rows + 1, 0), order(static_cast<size_t>(m));
-    for (const auto& c : b) {
-        const auto [cx, cz] = cellOf(c.position);
-        ++start[static_cast<size_t>(cz) * cols + cx + 1];
-    }
-    for (size_t c = 1; c < start.size(); ++c)
-        start[c] += start[c - 1];
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    // b's entries sorted by cell, and an open-addressed table from each occupied cell to its run of them.
+    struct Entry {
+        int64_t key;
+        int j;
+    };
+    std::vector<Entry> sorted(static_cast<size_t>(m));
     for (int j = 0; j < m; ++j) {
         const auto [cx, cz] = cellOf(b[j].position);
-        order[static_cast<size_t>(fill[static_cast<size_t>(cz) * cols + cx]++)] = j;
+        sorted[static_cast<size_t>(j)] = {cz * cols + cx, j};
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry& l, const Entry& r) { return l.key < r.key || (l.key == r.key && l.j < r.j); });
+    struct Slot {
+        int64_t key = -1;  // -1: empty
+        int begin = 0, end = 0;
+    };
+    int bits = 4;
+    while ((size_t{1} << bits) < 2 * static_cast<size_t>(m))
+        ++bits;
+    const size_t slots = size_t{1} << bits;
+    std::vector<Slot> table(slots);
+    auto slotOf = [&](int64_t key) {
+        // Fibonacci hashing: the top bits of the product, which every bit of the key stirs.
+        size_t h = static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> (64 - bits));
+        while (table[h].key != -1 && table[h].key != key)
+            h = (h + 1) & (slots - 1);
+        return h;
+    };
+    for (int s = 0; s < m;) {
+        int e = s;
+        while (e < m && sorted[static_cast<size_t>(e)].key == sorted[static_cast<size_t>(s)].key)
+            ++e;
+        table[slotOf(sorted[static_cast<size_t>(s)].key)] = {sorted[static_cast<size_t>(s)].key, s, e};
+        s = e;
     }
     constexpr int kMaxCandidates = 4096;
+    // The runs of the nine cells around the last point's cell: the next point is often in the same one.
+    std::array<std::pair<int, int>, 9> around{};
+    int64_t aroundCell = -1;
     for (int i = 0; i < m; ++i) {
         const auto [cx, cz] = cellOf(a[i].position);
+        if (cz * cols + cx != aroundCell) {
+            aroundCell = cz * cols + cx;
+            around.fill({0, 0});
+            size_t n = 0;
+            for (int64_t z = std::max<int64_t>(cz - 1, 0); z <= std::min(cz + 1, rows - 1); ++z)
+                for (int64_t x = std::max<int64_t>(cx - 1, 0); x <= std::min(cx + 1, cols - 1); ++x) {
+                    const Slot& slot = table[slotOf(z * cols + x)];
+                    if (slot.key != -1) around[n++] = {slot.begin, slot.end};
+                }
+        }
         const float r = std::max(best[i] - 1e-4f, 0.0f);
         const float limit = r * r;  // squared: an entry outside the window must not come closer than this
         int examined = 0;
-        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, rows - 1); ++z)
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, cols - 1); ++x) {
-                const size_t c = static_cast<size_t>(z) * cols + x;
-                for (int s = start[c]; s < start[c + 1]; ++s) {
-                    if (++examined > kMaxCandidates)
-                        return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
-                    const int j = order[static_cast<size_t>(s)];
-                    const Vec3 v = a[i].position - b[j].position;
-                    if (!(glm::dot(v, v) < limit)) continue;
-                    if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
-                    return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
-                                        std::to_string(j) + ", more than interpSteps away)"};
-                }
+        for (const auto& [begin, end] : around) {
+            for (int k = begin; k < end; ++k) {
+                if (++examined > kMaxCandidates)
+                    return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
+                const int j = sorted[static_cast<size_t>(k)].j;
+                const Vec3 v = a[i].position - b[j].position;
+                if (!(glm::dot(v, v) < limit)) continue;
+                if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;
+                return Fault{4, At(na.name, i) + " (nearest entry of " + nb.name + " is index " +
+                                    std::to_string(j) + ", more than interpSteps away)"};
             }
+        }
     }
     return std::nullopt;
 }
@@ -553,19 +600,32 @@ std::string CheckLevelInvariants(const LevelData& d) {
 namespace detail {
 
 uint32_t Crc32(std::span<const unsigned char> bytes) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+    // Eight bytes a step through eight tables ("slicing by eight"): the same sums as one byte at a time,
+    // several times faster on a level file of some hundred kilobytes.
+    static const std::array<std::array<uint32_t, 256>, 8> tables = [] {
+        std::array<std::array<uint32_t, 256>, 8> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (size_t s = 1; s < 8; ++s)
+                t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu];
         return t;
     }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes)
-        crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const uint32_t lo = crc ^ (uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
+                                   uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24);
+        crc = tables[7][lo & 0xFFu] ^ tables[6][(lo >> 8) & 0xFFu] ^ tables[5][(lo >> 16) & 0xFFu] ^
+              tables[4][lo >> 24] ^ tables[3][bytes[at + 4]] ^ tables[2][bytes[at + 5]] ^
+              tables[1][bytes[at + 6]] ^ tables[0][bytes[at + 7]];
+    }
+    for (; at < bytes.size(); ++at)
+        crc = tables[0][(crc ^ bytes[at]) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 

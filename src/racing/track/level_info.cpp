@@ -8,6 +8,13 @@
 
 namespace Racing {
 
+void LevelInfo::FinishTemplate() {
+    if (!finishTemplate) return;
+    const auto finish = std::move(finishTemplate);
+    finishTemplate = nullptr;
+    finish(gameObject());
+}
+
 void LevelInfo::SetLaneData(std::shared_ptr<const LevelData> data) {
     data_ = data ? std::move(data) : std::make_shared<const LevelData>();
     interpSteps = data_->interpSteps;

@@ -5,6 +5,7 @@
 // The lane lists are loaded once per track and shared, read-only, by the template and every clone of it;
 // the race controller and the road-object spawner hold references to the very same lists and records.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,12 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     bool isDebug = false;
     int interpSteps = 4;            // 2..100
     std::vector<DecorInfo> decors;  // decoration rules, checked in list order
+
+    // The parts of a template that only a race needs (its road's meshes, its decorations), made by
+    // FinishTemplate when the template is first raced rather than when it is made: a game that races one
+    // track never builds the others'. Cleared once run, so clones never run it.
+    std::function<void(engine::GameObject& templateRoot)> finishTemplate;
+    void FinishTemplate();
 
     // The stored lane data; an empty level until SetLaneData.
     void SetLaneData(std::shared_ptr<const LevelData> data);

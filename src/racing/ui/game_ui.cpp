@@ -209,6 +209,7 @@ void GameUI::OnMainMenu() {
 
 void GameUI::OnStart() {
     selectedTrackIndex = currentTrackIndex;
+    const engine::SettingsStore::Batch together(Store());
     Store().SetInt(keys::kCurrentCarIndex, selectedCarIndex);
     Store().SetInt(keys::kCurrentLevelIndex, selectedTrackIndex);
     engine::Time::SetTimeScale(1);

@@ -272,6 +272,16 @@ TEST_F(PoolTest, ClearDestroysTheIdleClonesForgetsTheTakenOnesAndAPoolStartsAfre
     EXPECT_NE(Wrapper()->id(), oldWrapper.id());
 }
 
+TEST_F(PoolTest, ClearsAndRefillsRaceAfterRaceKeepNoMoreEntriesThanClonesAlive) {
+    for (int race = 0; race < 20; ++race) {
+        GameObject& taken = pool().GetFromPool(coin());  // a pool of ten, made afresh each time
+        pool().ReturnToPool(&taken);
+        pool().Clear();
+        Frames(1);
+    }
+    EXPECT_EQ(pool().KeptEntries(), 10u);
+}
+
 TEST_F(PoolTest, AClearedRequestIsRecordedAgainWhenThePoolEmptiesAnew) {
     pool().InitPoolingPrefab(coin(), 1);
     pool().GetFromPool(coin());
