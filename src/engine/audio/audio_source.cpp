@@ -16,7 +16,9 @@ float Clamp01(float v) {
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf(other), clip(other.clip), volume(other.volume), loop(other.loop) {}
+    : ComponentOf(other), clip(other.clip), volume(other.volume), loop(other.loop) {
+    oneShots_.reserve(kOneShotRoom);
+}
 
 AudioSource::~AudioSource() {
     StopAll();

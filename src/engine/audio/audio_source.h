@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/recycling.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class AudioSource : public ComponentOf<AudioSource> {
     float volume = 1;   // 0..1 (clamped); applies at once to what plays, one-shots included
     bool loop = false;  // read by Play, and at each end of the clip while it plays
 
-    AudioSource() = default;
+    AudioSource() { oneShots_.reserve(kOneShotRoom); }
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
@@ -72,7 +73,11 @@ class AudioSource : public ComponentOf<AudioSource> {
     bool Advance(Voice& v, double dt, bool looping);
 
     Voice main_;
-    std::vector<Voice> oneShots_;
+    // Room for this many overlapping one-shots is taken when the source is made, from the engine's kept
+    // blocks: a source made for each race (the car's) reuses the last race's room, and its sounds first
+    // overlapping mid-race ask nothing of the heap.
+    static constexpr size_t kOneShotRoom = 8;
+    recycling::PooledVector<Voice> oneShots_;
     bool paused_ = false;
     float sentVolume_ = 1;  // the volume the voices were last given
 };

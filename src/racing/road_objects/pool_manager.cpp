@@ -44,6 +44,14 @@ void PoolManager::InitCustomConfig(PoolConfig config) {
     wrapper.transform().SetParent(&transform(), true);
     config.SetWrapper(&wrapper);
 
+    // The entry of this pool's fill request (a pool has at most one recorded), made now so that recording it
+    // mid-race allocates nothing; its key has room for any pool's name, since entries are taken in any order.
+    if (auto [entry, made] = fillRequests.try_emplace(name); made) {
+        auto node = fillRequests.extract(entry);
+        node.key().reserve(std::max<size_t>(node.key().size(), kPoolNameRoom));
+        spareRequestNodes_.push_back(std::move(node));
+    }
+
     auto& idle = storage[name];
     idle.reserve(static_cast<size_t>(std::max(config.InitialCount, 0)));
     for (int i = 0; i < config.InitialCount; ++i)
@@ -61,8 +69,12 @@ engine::GameObject& PoolManager::InitObject(PoolConfig& config) {
     clone.SetActive(false);
     // Everything a clone will need in use is made now, with the clone, so that taking it and giving it back
     // allocate nothing later: its entry in the map of handed-out clones (unless one kept from the clones of
-    // an earlier race is free for it), and its state listener.
+    // an earlier race is free for it), room for it in that map and in the list of kept entries, and its
+    // state listener.
     ++clonesAlive_;
+    itemsInUse.reserve(static_cast<size_t>(clonesAlive_));
+    if (spareInUseNodes_.capacity() < static_cast<size_t>(clonesAlive_))
+        spareInUseNodes_.reserve(2 * static_cast<size_t>(clonesAlive_));
     if (spareInUseNodes_.size() + itemsInUse.size() < static_cast<size_t>(clonesAlive_)) {
         itemsInUse.insert_or_assign(KeyOf(clone), nullptr);
         spareInUseNodes_.push_back(itemsInUse.extract(KeyOf(clone)));

@@ -127,6 +127,7 @@ class PoolManager : public engine::ComponentOf<PoolManager> {
     std::unordered_map<std::string, PoolConfig> poolConfigsByName;
     std::unordered_map<std::string, PoolFillRequest> fillRequests;
     std::vector<decltype(fillRequests)::node_type> spareRequestNodes_;
+    static constexpr size_t kPoolNameRoom = 64;
 
     // Nodes of `itemsInUse` kept from give-backs, so that the next take reuses one instead of allocating.
     std::vector<decltype(itemsInUse)::node_type> spareInUseNodes_;
