@@ -89,7 +89,9 @@ void RegisterScenes(engine::World& /*world*/, const Content& content) {
                 if (track)
                     visuals::BuildTrackEnvironment(
                         w, scene, track->look,
-                        track->data ? visuals::GroundHeight(*track->data) : visuals::kGroundHeight);
+                        !track->data          ? visuals::kGroundHeight
+                        : track->groundHeight ? *track->groundHeight
+                                              : visuals::GroundHeight(*track->data));
             });
     }
 }
