@@ -312,7 +312,8 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
         slot.key = key;
         ++slot.end;  // for now, the number of entries in the cell
     }
-    for (int next = 0; Slot& slot : table) {
+    int next = 0;
+    for (Slot& slot : table) {
         slot.begin = next;
         next += slot.end;
         slot.end = slot.begin;  // filled up to here
