@@ -10,6 +10,7 @@
 #include "content/car_templates.h"
 #include "content/scenes.h"
 #include "content/templates.h"
+#include "content/visuals/visuals.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
@@ -163,16 +164,25 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     }
     for (TrackEntry& t : content->tracks)
         if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
+    std::thread ground;  // works out the raced track's ground while this thread makes the templates
     for (size_t i = 0; i < content->tracks.size(); ++i) {
         if (loaders[i].joinable()) loaders[i].join();
         TrackEntry& t = content->tracks[i];
         if (!t.data) engine::log::Error("Content", t.error);
+        if (t.data && static_cast<int>(i) == firstTrack) {
+            auto work = [&t] { t.groundHeight = visuals::GroundHeight(*t.data); };
+            if (kReadBeside)
+                ground = std::thread(work);
+            else
+                work();
+        }
         content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
                                                  : engine::Ref<engine::GameObject>());
         if (engine::GameObject* level = content->levelTemplates.back().get();
             level && static_cast<int>(i) == firstTrack)
             level->GetComponent<Racing::LevelInfo>()->FinishTemplate();
     }
+    if (ground.joinable()) ground.join();
     content->carTemplates = MakeCarTemplates(world);
     content->roadObjects = MakeRoadObjectTemplates(world);
     // Taps on the interface's controls are not taps on the road.

@@ -3,6 +3,7 @@
 // and the scenes ("Game", and one per track: their build indices are Racing::SceneIndex's).
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TrackEntry {
     TrackLook look;
     std::shared_ptr<const Racing::LevelData> data;  // none when the level was refused
     std::string error;                              // why it was refused
+    // The height of the ground under the track, once worked out (it takes a pass over the whole road).
+    std::optional<float> groundHeight;
 };
 
 struct Content {
@@ -43,8 +46,9 @@ std::filesystem::path DefaultGameDataDir();
 // read once per process and shared by later worlds. A refused level, or a missing track, is logged with its
 // file and fault; the other tracks keep their numbers.
 // `playerDataDir` may hold a "music" folder of the player's own race music. `firstTrack`, when it names a
-// track, is the one about to be raced: its template is finished (road meshes, decorations) during Boot,
-// while the other levels are still being read, rather than when the race starts.
+// track, is the one about to be raced: its template is finished (road meshes, decorations) and the height of
+// its ground worked out during Boot, while the other levels are still being read, rather than when the race
+// starts.
 std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
                               const std::filesystem::path& playerDataDir = {}, int firstTrack = -1);
 

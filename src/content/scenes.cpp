@@ -86,10 +86,11 @@ void RegisterScenes(engine::World& /*world*/, const Content& content) {
         engine::SceneManager::RegisterScene(
             Racing::SceneIndex::Track(i), "Track" + std::to_string(i),
             [track](engine::World& w, engine::SceneHandle scene) {
-                if (track)
-                    visuals::BuildTrackEnvironment(
-                        w, scene, track->look,
-                        track->data ? visuals::GroundHeight(*track->data) : visuals::kGroundHeight);
+                if (!track) return;
+                float ground = visuals::kGroundHeight;
+                if (track->data)
+                    ground = track->groundHeight ? *track->groundHeight : visuals::GroundHeight(*track->data);
+                visuals::BuildTrackEnvironment(w, scene, track->look, ground);
             });
     }
 }

@@ -263,8 +263,8 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
     float reach = 0;
     for (int i = 0; i < m; ++i) {
         float d2 = engine::kMaxFloat;
-        for (int o = -window; o <= window; ++o) {
-            const int j = ((i + o) % m + m) % m;
+        // b's entries i - window .. i + window, round the loop: one division to start, then steps.
+        for (int o = -window, j = ((i - window) % m + m) % m; o <= window; ++o, j = j + 1 == m ? 0 : j + 1) {
             const Vec3 v = a[i].position - b[j].position;
             d2 = std::min(d2, glm::dot(v, v));
         }
@@ -286,18 +286,8 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
         const int64_t cz = std::clamp(static_cast<int64_t>((p.z - z0) / cell), int64_t{0}, rows - 1);
         return std::pair{cx, cz};
     };
-    // b's entries sorted by cell, and an open-addressed table from each occupied cell to its run of them.
-    struct Entry {
-        int64_t key;
-        int j;
-    };
-    std::vector<Entry> sorted(static_cast<size_t>(m));
-    for (int j = 0; j < m; ++j) {
-        const auto [cx, cz] = cellOf(b[j].position);
-        sorted[static_cast<size_t>(j)] = {cz * cols + cx, j};
-    }
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Entry& l, const Entry& r) { return l.key < r.key || (l.key == r.key && l.j < r.j); });
+    // An open-addressed table from each occupied cell to its run of b's entries, and the runs themselves:
+    // each cell's entries lie together, in b's order (a counting sort by cell).
     struct Slot {
         int64_t key = -1;  // -1: empty
         int begin = 0, end = 0;
@@ -314,13 +304,23 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
             h = (h + 1) & (slots - 1);
         return h;
     };
-    for (int s = 0; s < m;) {
-        int e = s;
-        while (e < m && sorted[static_cast<size_t>(e)].key == sorted[static_cast<size_t>(s)].key)
-            ++e;
-        table[slotOf(sorted[static_cast<size_t>(s)].key)] = {sorted[static_cast<size_t>(s)].key, s, e};
-        s = e;
+    std::vector<size_t> slotOfEntry(static_cast<size_t>(m));
+    for (int j = 0; j < m; ++j) {
+        const auto [cx, cz] = cellOf(b[j].position);
+        const int64_t key = cz * cols + cx;
+        Slot& slot = table[slotOfEntry[static_cast<size_t>(j)] = slotOf(key)];
+        slot.key = key;
+        ++slot.end;  // for now, the number of entries in the cell
     }
+    int next = 0;
+    for (Slot& slot : table) {
+        slot.begin = next;
+        next += slot.end;
+        slot.end = slot.begin;  // filled up to here
+    }
+    std::vector<int> sorted(static_cast<size_t>(m));
+    for (int j = 0; j < m; ++j)
+        sorted[static_cast<size_t>(table[slotOfEntry[static_cast<size_t>(j)]].end++)] = j;
     constexpr int kMaxCandidates = 4096;
     // The runs of the nine cells around the last point's cell: the next point is often in the same one.
     std::array<std::pair<int, int>, 9> around{};
@@ -344,7 +344,7 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
             for (int k = begin; k < end; ++k) {
                 if (++examined > kMaxCandidates)
                     return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
-                const int j = sorted[static_cast<size_t>(k)].j;
+                const int j = sorted[static_cast<size_t>(k)];
                 const Vec3 v = a[i].position - b[j].position;
                 if (!(glm::dot(v, v) < limit)) continue;
                 if (Checkpoint::GetOffsetCycled(b, j, i) <= window) continue;

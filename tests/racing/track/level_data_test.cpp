@@ -281,6 +281,54 @@ TEST(LevelDataTest, NeighbourLanesOutOfStepBreakInvariantFour) {
     EXPECT_EQ(CheckLevelInvariants(Circle({.sideways = 12, .laneWidth = 20, .rightPhase = 0.5f})), "");
 }
 
+// The first smooth entry, in the checker's order (left by centre, centre by left, centre by right, right by
+// centre; each by index), that has an entry of the neighbour lane nearer than all within interpSteps of it,
+// found by looking at every pair: "" when there is none.
+std::string FirstOutOfStepByEveryPair(const LevelData& d) {
+    const Lane* lanes[3] = {&d.checkpointsLeftSmooth, &d.checkpointsCenterSmooth, &d.checkpointsRightSmooth};
+    const char* names[3] = {"checkpointsLeftSmooth", "checkpointsCenterSmooth", "checkpointsRightSmooth"};
+    const int w = d.interpSteps;
+    for (auto [x, y] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 1}}) {
+        const Lane& a = *lanes[x];
+        const Lane& b = *lanes[y];
+        const int m = static_cast<int>(a.size());
+        for (int i = 0; i < m; ++i) {
+            float best = 1e30f;
+            for (int o = -w; o <= w; ++o)
+                best = std::min(best, glm::distance(a[i].position, b[((i + o) % m + m) % m].position));
+            const float r = std::max(best - 1e-4f, 0.0f);
+            for (int j = 0; j < m; ++j) {
+                const Vec3 v = a[i].position - b[j].position;
+                if (glm::dot(v, v) < r * r && Checkpoint::GetOffsetCycled(b, j, i) > w)
+                    return std::string(names[x]) + " at index " + std::to_string(i) + " (nearest entry of " +
+                           names[y];
+            }
+        }
+    }
+    return "";
+}
+
+TEST(LevelDataTest, TheAlignmentCheckFindsWhatLookingAtEveryPairFinds) {
+    // Lane 2 shifted along the road by so many raw steps (within the cross-section distance): some within
+    // the lane change's window, some not.
+    int outOfStep = 0;
+    for (const float phase : {0.3f, 0.5f, 0.9f, 1.1f, 1.2f, 1.3f, -0.7f, -1.2f, -1.3f}) {
+        const LevelData d = Circle({.sideways = 12, .laneWidth = 20, .rightPhase = phase});
+        const std::string expected = FirstOutOfStepByEveryPair(d);
+        const std::string fault = CheckLevelInvariants(d);
+        if (expected.empty()) {
+            EXPECT_EQ(fault, "") << phase;
+            continue;
+        }
+        ++outOfStep;
+        EXPECT_NE(fault.find("invariant 4"), std::string::npos) << phase << ": " << fault;
+        EXPECT_NE(fault.find(expected), std::string::npos)
+            << phase << ": " << fault << "; expected " << expected;
+    }
+    EXPECT_GT(outOfStep, 0);
+    EXPECT_LT(outOfStep, 9);
+}
+
 TEST(LevelDataTest, SmoothSpacingBelowTheFrameRateRuleIsRefused) {
     // 80 raw points on radius 200: the centre's smooth step is 3.93, below 4.05.
     const std::string fault = CheckLevelInvariants(Circle({.n = 80}));
