@@ -1,10 +1,10 @@
 // Whole runs of the game's own program, headless, each a fresh process timed from its start to its end:
 //
-//   BM_StartToFirstRaceFrame   `racing --headless --frames 1`: the start-up, the first race frame and the
-//   exit BM_WholeRace               `racing --headless --autoplay --track 0 --seed 1`: a whole race of the 96
-//   s
-//                              piece, driven by the autoplay driver, to its JSON line; reports the race's
-//                              length in game seconds over the run's wall time (times_real_time)
+// - BM_StartToFirstRaceFrame: `racing --headless --frames 1`, the start-up, the first race frame and the
+//   exit.
+// - BM_WholeRace: `racing --headless --autoplay --track 0 --seed 1`, a whole race of the 96 s piece driven by
+//   the autoplay driver, to its JSON line; reports the race's length in game seconds over the run's wall
+//   time (times_real_time).
 //
 // Run: build/bench/startup_bench. Goals: first race frame under 10 ms; a 96 s race under 96 ms, 1,000 times
 // faster than real time. The first benchmark keeps its settings in a data folder of its own that later runs
