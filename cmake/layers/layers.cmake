@@ -53,3 +53,15 @@ function(racing_layer_includes target folder source_root)
   target_include_directories(${target} PRIVATE ${include_root})
   set_property(TARGET ${target} PROPERTY RACING_LAYER ${folder})
 endfunction()
+
+# racing_layer_report(<list>): the layer checks' ending: each fault on its own line, then a failure naming how
+# many, when the list holds any.
+function(racing_layer_report list_name)
+  if(${list_name})
+    foreach(fault ${${list_name}})
+      message(NOTICE "${fault}")
+    endforeach()
+    list(LENGTH ${list_name} count)
+    message(FATAL_ERROR "${count} breach(es) of the layer rule")
+  endif()
+endfunction()

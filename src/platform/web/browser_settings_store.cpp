@@ -151,43 +151,6 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
     return store;
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
-    return std::unique_ptr<SettingsStore>(new SettingsStore(fs::path()));
-}
-
-SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {}
-SettingsStore::~SettingsStore() = default;
-
-const SettingsStore::Value* SettingsStore::Find(std::string_view key) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
-}
-
-int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
-    const Value* v = Find(key);
-    return v != nullptr && v->kind == Kind::Int ? v->i : defaultValue;
-}
-
-float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const Value* v = Find(key);
-    return v != nullptr && v->kind == Kind::Float ? v->f : defaultValue;
-}
-
-bool SettingsStore::HasKey(std::string_view key) const {
-    return Find(key) != nullptr;
-}
-
-bool SettingsStore::Put(std::string_view key, Value value) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(std::string(key), value);
-        return true;
-    }
-    if (it->second.stored && it->second.Same(value)) return false;
-    it->second = value;
-    return true;
-}
-
 // Writes every value to the storage item (the statement is unused here); inside a batch, once it ends. A
 // record too large to be read back is not written: the change stays in memory, as when the storage
 // refuses it.
@@ -259,20 +222,4 @@ void SettingsStore::EndBatch() {
     Run(nullptr, true, "settings");
 }
 
-namespace settings {
-namespace {
-SettingsStore* g_current = nullptr;
-}  // namespace
-
-void Use(SettingsStore* store) {
-    g_current = store;
-}
-
-SettingsStore& Current() {
-    if (g_current != nullptr) return *g_current;
-    static const std::unique_ptr<SettingsStore> fallback = SettingsStore::InMemory();
-    return *fallback;
-}
-
-}  // namespace settings
 }  // namespace engine
