@@ -278,8 +278,9 @@ int main(int argc, char** argv) {
 #ifdef RACING_WINDOW_PROGRAM
     if (!o.headless) HandOverToTheWindow(argv);  // returns only when the window program cannot start
 #endif
-    // The levels are read while the display, the store and the audio open.
-    content::PreloadLevels(content::DefaultGameDataDir());
+    // The levels are read while the display, the store and the audio open; a headless race, which ends
+    // with its race, needs its own level alone.
+    content::PreloadLevels(content::DefaultGameDataDir(), o.headless && o.script.empty() ? o.race.track : -1);
 #ifdef RACING_HAS_WINDOW
     std::string why;
     const bool windowed = !o.headless && platform::sdl::DisplayAvailable(&why, /*keepForWindow=*/true);

@@ -46,7 +46,7 @@ LevelCache& Cache() {
 }
 
 // Reads and checks the level of `t` (pure work, safe on any thread; nothing is logged).
-void LoadLevel(TrackEntry& t) {
+void LoadLevel(const TrackEntry& t) {
     LevelCache& cache = Cache();
     std::shared_ptr<LevelCache::Entry> entry;
     {
@@ -62,6 +62,15 @@ void LoadLevel(TrackEntry& t) {
     });
     t.data = entry->data;
     t.error = entry->error;
+    t.levelRead = true;
+}
+
+// Whether the level of `t` has been asked for already: a preload may be reading it, or an earlier world
+// read it. Either way no thread of Boot's own is needed for it.
+bool IsBeingRead(const TrackEntry& t) {
+    LevelCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    return cache.entries.count(t.levelPath) != 0;
 }
 
 // The track number a source file's name starts with ("1" of "1_hills"), or -1 when it has none.
@@ -135,12 +144,23 @@ struct Preloads {
 
 }  // namespace
 
-void PreloadLevels(const fs::path& dataDir) {
+void PreloadLevels(const fs::path& dataDir, int onlyTrack) {
     if (!kReadBeside) return;
     Cache();  // made first, so that it outlives the threads that fill it
     static Preloads preloads;
-    for (TrackEntry& t : FindTracks(dataDir, /*quiet=*/true))
-        if (!t.id.empty()) preloads.threads.emplace_back([t]() mutable { LoadLevel(t); });
+    const std::vector<TrackEntry> tracks = FindTracks(dataDir, /*quiet=*/true);
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (!tracks[i].id.empty() && (onlyTrack < 0 || static_cast<int>(i) == onlyTrack))
+            preloads.threads.emplace_back([t = tracks[i]] { LoadLevel(t); });
+}
+
+bool ReadLevel(const TrackEntry& track) {
+    if (track.id.empty()) return false;
+    if (!track.levelRead) {
+        LoadLevel(track);
+        if (!track.data) engine::log::Error("Content", track.error);
+    }
+    return track.data != nullptr;
 }
 
 std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir,
@@ -152,11 +172,13 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     content->tracks = FindTracks(dataDir);
     // The levels are read and checked side by side, each on a thread of its own, while this one reads the
     // tracks' looks (which may log), then makes each track's template as soon as its level is in: the
-    // track about to be raced is finished while the others are still being read.
+    // track about to be raced is finished while the others are still being read. A run told the track it
+    // races waits for that level alone.
+    auto waited = [&](size_t i) { return firstTrack < 0 || static_cast<int>(i) == firstTrack; };
     std::vector<std::thread> loaders(content->tracks.size());
     for (size_t i = 0; i < content->tracks.size(); ++i) {
         TrackEntry& t = content->tracks[i];
-        if (t.id.empty()) continue;
+        if (t.id.empty() || !waited(i) || IsBeingRead(t)) continue;
         if (kReadBeside)
             loaders[i] = std::thread([&t] { LoadLevel(t); });
         else
@@ -164,25 +186,24 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     }
     for (TrackEntry& t : content->tracks)
         if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
-    std::thread ground;  // works out the raced track's ground while this thread makes the templates
     for (size_t i = 0; i < content->tracks.size(); ++i) {
         if (loaders[i].joinable()) loaders[i].join();
         TrackEntry& t = content->tracks[i];
-        if (!t.data) engine::log::Error("Content", t.error);
-        if (t.data && static_cast<int>(i) == firstTrack) {
-            auto work = [&t] { t.groundHeight = visuals::GroundHeight(*t.data); };
-            if (kReadBeside)
-                ground = std::thread(work);
-            else
-                work();
+        if (!waited(i)) {
+            content->levelTemplates.push_back(t.id.empty() ? engine::Ref<engine::GameObject>()
+                                                           : MakeLevelTemplate(world, t).ref());
+            continue;
         }
+        if (!t.id.empty() && !t.levelRead) LoadLevel(t);  // read by a preload, waited for here
+        if (!t.data) engine::log::Error("Content", t.error);
         content->levelTemplates.push_back(t.data ? MakeLevelTemplate(world, t).ref()
                                                  : engine::Ref<engine::GameObject>());
         if (engine::GameObject* level = content->levelTemplates.back().get();
-            level && static_cast<int>(i) == firstTrack)
+            level && static_cast<int>(i) == firstTrack) {
             level->GetComponent<Racing::LevelInfo>()->FinishTemplate();
+            t.groundHeight = visuals::GroundHeightUnder(*level);
+        }
     }
-    if (ground.joinable()) ground.join();
     content->carTemplates = MakeCarTemplates(world);
     content->roadObjects = MakeRoadObjectTemplates(world);
     // Taps on the interface's controls are not taps on the road.
@@ -193,12 +214,12 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
 
 std::string CheckRaceChoice(const Content& content, int track, int car) {
     const bool trackOk = track >= 0 && static_cast<size_t>(track) < content.tracks.size() &&
-                         content.tracks[static_cast<size_t>(track)].data;
+                         ReadLevel(content.tracks[static_cast<size_t>(track)]);
     const bool carOk = car >= 0 && static_cast<size_t>(car) < content.carTemplates.size();
     if (!trackOk) {
         std::string valid;
         for (size_t i = 0; i < content.tracks.size(); ++i)
-            if (content.tracks[i].data)
+            if (ReadLevel(content.tracks[i]))
                 valid += (valid.empty() ? "" : ", ") + std::to_string(i) + " (" + content.tracks[i].id + ")";
         return "there is no track " + std::to_string(track) + "; the tracks are " +
                (valid.empty() ? std::string("none") : valid);

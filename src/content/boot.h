@@ -24,10 +24,14 @@ struct TrackEntry {
     std::string sourcePath;  // the track source (look, names)
     std::string levelPath;   // the stored lane data
     TrackLook look;
-    std::shared_ptr<const Racing::LevelData> data;  // none when the level was refused
-    std::string error;                              // why it was refused
+    // The level, filled in when it is read: during Boot, or, for a track Boot was told it need not wait
+    // for, when something first asks for it (ReadLevel). Reading it does not change what the content is, so
+    // it may happen through a const entry.
+    mutable bool levelRead = false;
+    mutable std::shared_ptr<const Racing::LevelData> data;  // none when the level was refused (or unread)
+    mutable std::string error;                              // why it was refused
     // The height of the ground under the track, once worked out (it takes a pass over the whole road).
-    std::optional<float> groundHeight;
+    mutable std::optional<float> groundHeight;
 };
 
 struct Content {
@@ -47,14 +51,20 @@ std::filesystem::path DefaultGameDataDir();
 // file and fault; the other tracks keep their numbers.
 // `playerDataDir` may hold a "music" folder of the player's own race music. `firstTrack`, when it names a
 // track, is the one about to be raced: its template is finished (road meshes, decorations) and the height of
-// its ground worked out during Boot, while the other levels are still being read, rather than when the race
-// starts.
+// its ground worked out during Boot rather than when the race starts, and Boot waits for no other level.
+// Those are read when first asked for (the track choice's model, a race on them, CheckRaceChoice); their
+// templates are made at once and filled in when first raced, and a refused one is logged then.
 std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
                               const std::filesystem::path& playerDataDir = {}, int firstTrack = -1);
 
 // Starts reading and checking the levels of `dataDir` on threads of their own, for a Boot to come: the
 // program can open its store, its audio and its window meanwhile. Boot waits for what is still being read.
-void PreloadLevels(const std::filesystem::path& dataDir);
+// `onlyTrack`, when it names a track, is the one level to read: a run that races it and ends.
+void PreloadLevels(const std::filesystem::path& dataDir, int onlyTrack = -1);
+
+// Reads the level of `track` if it has not been read (waiting for a preload already at it), and logs its
+// refusal. True when the track has its level.
+bool ReadLevel(const TrackEntry& track);
 
 // "" when `track` is a track whose level loaded and `car` one of the cars; else one line that names the
 // installed tracks (or the cars) to choose from.

@@ -73,18 +73,39 @@ GameObject& AddMenuLighting(engine::World& world, GameObject& root) {
     return o;
 }
 
-GameObject& AddTrackModel(engine::World& world, GameObject& stage, const TrackEntry& track) {
+// The road of a track model and the disc it stands on.
+void BuildTrackModel(GameObject& model, const TrackEntry& track) {
     static const engine::MeshPtr disc = engine::meshes::Share(engine::meshes::Cylinder(1, 1, 48));
     const visuals::MiniatureLook look;
-    GameObject& model = Child(world, stage, ("TrackModel_" + track.id).c_str());
     model.AddComponent<engine::MeshRenderer>(
         engine::meshes::Share(visuals::BuildTrackMiniature(*track.data, track.look, look)),
         engine::MakeMaterial("TrackModel", {1, 1, 1, 1}));
     const float radius = visuals::MiniatureDiscRadius(look);
-    GameObject& base = Child(world, model, "Ground", {0, -0.1f, 0});
+    GameObject& base = Child(model.world(), model, "Ground", {0, -0.1f, 0});
     base.transform().SetLocalScale({radius, 0.2f, radius});
     base.AddComponent<engine::MeshRenderer>(disc,
                                             engine::MakeMaterial("TrackModelGround", track.look.ground));
+}
+
+// Builds the model of a track whose level is not read yet when the model is first shown, reading the level
+// then; a refused level leaves the model empty.
+class TrackModelOnShow : public engine::ComponentOf<TrackModelOnShow> {
+  public:
+    const TrackEntry* track = nullptr;
+
+    void Awake() override {
+        if (track && ReadLevel(*track)) BuildTrackModel(gameObject(), *track);
+    }
+};
+
+GameObject& AddTrackModel(engine::World& world, GameObject& stage, const TrackEntry& track) {
+    GameObject& model = Child(world, stage, ("TrackModel_" + track.id).c_str());
+    if (track.levelRead) {
+        BuildTrackModel(model, track);
+    } else {
+        model.SetActive(false);
+        model.AddComponent<TrackModelOnShow>().track = &track;
+    }
     return model;
 }
 
@@ -148,13 +169,15 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
     for (const TrackEntry& track : content.tracks) {
         // The track's own sky, dimmed toward the menus' so that the light captions stay readable on it.
         skies.push_back(Mix(track.look.sky, kCarSky, 0.35f));
-        if (!track.data) {
+        if (track.levelRead ? !track.data : track.id.empty()) {
             out.trackModels.emplace_back();
             continue;
         }
         GameObject& model = AddTrackModel(world, stage, track);
-        model.SetActive(!shown);
-        shown = true;
+        if (track.levelRead) {
+            model.SetActive(!shown);
+            shown = true;
+        }
         out.trackModels.push_back(model.ref());
     }
 

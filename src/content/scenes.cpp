@@ -88,7 +88,7 @@ void RegisterScenes(engine::World& /*world*/, const Content& content) {
             [track](engine::World& w, engine::SceneHandle scene) {
                 if (!track) return;
                 float ground = visuals::kGroundHeight;
-                if (track->data)
+                if (ReadLevel(*track))
                     ground = track->groundHeight ? *track->groundHeight : visuals::GroundHeight(*track->data);
                 visuals::BuildTrackEnvironment(w, scene, track->look, ground);
             });

@@ -6,9 +6,12 @@
 
 namespace content {
 
-engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& track) {
-    engine::GameObject& root = world.CreateTemplate("Level_" + track.id);
-    auto& info = root.AddComponent<Racing::LevelInfo>();
+namespace {
+
+// The lanes, the lane markers and the road parts of a level template.
+void FillLevelTemplate(engine::GameObject& root, const TrackEntry& track) {
+    engine::World& world = root.world();
+    auto& info = *root.GetComponent<Racing::LevelInfo>();
     info.SetLaneData(track.data);
     auto marker = [&](const char* name) {
         engine::GameObject& o = world.CreateTemplate(name);
@@ -23,10 +26,29 @@ engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& tr
         o.transform().SetParent(&root.transform(), false);
         info.mainRoad.push_back(o.ref());
     }
-    info.finishTemplate = [track](engine::GameObject& level) {
-        visuals::DecorateLevelTemplate(level, *track.data, track.look);
-        AddDecorations(level.world(), level, track);
-    };
+}
+
+void Decorate(engine::GameObject& level, const TrackEntry& track) {
+    visuals::DecorateLevelTemplate(level, *track.data, track.look);
+    AddDecorations(level.world(), level, track);
+}
+
+}  // namespace
+
+engine::GameObject& MakeLevelTemplate(engine::World& world, const TrackEntry& track) {
+    engine::GameObject& root = world.CreateTemplate("Level_" + track.id);
+    auto& info = root.AddComponent<Racing::LevelInfo>();
+    if (track.levelRead) {
+        FillLevelTemplate(root, track);
+        info.finishTemplate = [track](engine::GameObject& level) { Decorate(level, track); };
+    } else {
+        // Read when first raced; a refused level leaves the template without lanes, and the race refuses it.
+        info.finishTemplate = [&track](engine::GameObject& level) {
+            if (!ReadLevel(track)) return;
+            FillLevelTemplate(level, track);
+            Decorate(level, track);
+        };
+    }
     return root;
 }
 

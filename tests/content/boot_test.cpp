@@ -11,6 +11,10 @@
 #include <functional>
 #include <string>
 
+#include "content/visuals/visuals.h"
+#include "racing/race/game.h"
+#include "racing/track/level_info.h"
+#include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -92,6 +96,62 @@ TEST_F(BootTest, AFaultyTrackFileIsRefusedInOneLineAndTheOtherTracksKeepTheirNum
             EXPECT_EQ(content::CheckRaceChoice(*content, 1, 0),
                       "there is no track 1; the tracks are 0 (0_coast), 2 (2_canyon)");
         }
+    }
+}
+
+TEST_F(BootTest, ARunToldItsTrackReadsTheOtherLevelsOnlyWhenTheyAreRaced) {
+    const fs::path data = dir_ / "told";
+    fs::copy(RACING_DATA_DIR, data, fs::copy_options::recursive);
+    Replace(data / "levels/1_hills.lane", Folder);  // refused, once it is read
+    engine::log::Clear();
+    const auto content = content::Boot(world(), data, {}, 0);
+    ASSERT_TRUE(content->tracks[0].data);
+    ASSERT_TRUE(content->tracks[0].groundHeight) << "the raced track's ground is worked out during Boot";
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(content->tracks[i].levelRead) << i;
+        EXPECT_TRUE(content->levelTemplates[i]) << "an unread level has its template, filled in when raced";
+    }
+    EXPECT_FALSE(engine::log::Contains("1_hills.lane")) << "a level is refused when it is read, not before";
+
+    // The menus and their track models come up without reading the others either.
+    engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
+    Frames(2);
+    auto* game = world().FindObjectOfType<Racing::Game>();
+    ASSERT_TRUE(game);
+    EXPECT_FALSE(content->tracks[1].levelRead || content->tracks[2].levelRead);
+
+    // A race on the refused level reads it, says so, and does not start.
+    auto race = [&](int track) {
+        store_->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, track);
+        game->OnRestart();
+        Frames(2);
+        return game->isStarted;
+    };
+    EXPECT_FALSE(race(1));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "1_hills.lane: is a folder"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "track 1 has no usable level"));
+    // A race on the good one reads it and runs on its lanes.
+    EXPECT_TRUE(race(2));
+    EXPECT_EQ(&game->currentLevel->CheckpointsCenter(), &content->tracks[2].data->checkpointsCenter);
+    EXPECT_EQ(content::CheckRaceChoice(*content, 1, 0),
+              "there is no track 1; the tracks are 0 (0_coast), 2 (2_canyon)");
+}
+
+TEST_F(BootTest, TheRacedTracksGroundComesFromItsDrawnRoadAndLiesBelowAllOfIt) {
+    for (int track = 0; track < content::kTrackCount; ++track) {
+        SCOPED_TRACE(track);
+        world_ = std::make_unique<engine::World>();
+        const auto content = content::Boot(world(), RACING_DATA_DIR, {}, track);
+        const content::TrackEntry& t = content->tracks[static_cast<size_t>(track)];
+        ASSERT_TRUE(t.data && t.groundHeight);
+        // The same ground as from the lane data, to within the verges' coarser sections.
+        EXPECT_NEAR(*t.groundHeight, content::visuals::GroundHeight(*t.data), 0.25f);
+        std::vector<engine::MeshRenderer*> drawn;
+        content->levelTemplates[static_cast<size_t>(track)]->GetComponentsInChildren(drawn, true);
+        ASSERT_GT(drawn.size(), 10u);
+        for (const engine::MeshRenderer* r : drawn)
+            for (const engine::Vec3& p : r->mesh->positions)
+                ASSERT_GE(p.y, *t.groundHeight + content::visuals::kGroundClearance - 1e-3f) << r->gameObject().name();
     }
 }
 

@@ -42,6 +42,17 @@ class Holder : public engine::ComponentOf<Holder> {
     }
 };
 
+// Switches its target on when it wakes: an activation inside another one's hooks.
+class Switcher : public engine::ComponentOf<Switcher> {
+  public:
+    std::string label = "s";
+    Ref<GameObject> target;
+    void Awake() override {
+        journal.push_back(label + ".Awake");
+        if (GameObject* t = target.get()) t->SetActive(true);
+    }
+};
+
 class Systems : public engine::FrameSystem {
   public:
     void RunPhase(engine::Phase phase) override {
@@ -114,6 +125,30 @@ TEST_F(WorldLifecycle, InactiveObjectsWaitForTheirStartAndSkipTheirSteps) {
     child.GetComponent<Recorder>()->SetEnabled(false);
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(WorldLifecycle, ObjectsSwitchedOnFromHooksWakeInTurnAndTheOuterTreeStillWakesAfter) {
+    // parent (off) holds a, which switches x on, which switches z on, and b after a.
+    GameObject& parent = world().CreateObject("parent");
+    GameObject& x = world().CreateObject("x");
+    GameObject& z = world().CreateObject("z");
+    x.SetActive(false);
+    z.SetActive(false);
+    z.AddComponent<Recorder>().label = "z";
+    x.AddComponent<Switcher>().label = "x";
+    x.GetComponent<Switcher>()->target = z.ref();
+    parent.SetActive(false);
+    GameObject& a = world().CreateObject("a");
+    GameObject& b = world().CreateObject("b");
+    a.transform().SetParent(&parent.transform());
+    b.transform().SetParent(&parent.transform());
+    a.AddComponent<Switcher>().label = "a";
+    a.GetComponent<Switcher>()->target = x.ref();
+    b.AddComponent<Recorder>().label = "b";
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Awake", "x.Awake", "z.Awake", "z.OnEnable", "b.Awake", "b.OnEnable"}));
 }
 
 TEST_F(WorldLifecycle, HandlesReadAsNoneOnceTheTargetIsGone) {

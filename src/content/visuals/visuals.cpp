@@ -143,6 +143,21 @@ float GroundHeight(const Racing::LevelData& data) {
     return lowest - kGroundClearance;
 }
 
+float GroundHeightUnder(engine::GameObject& levelRoot) {
+    // The markings lie on the asphalt, so the asphalt, the kerbs and the verges reach lowest.
+    std::vector<engine::MeshRenderer*> drawn;
+    levelRoot.GetComponentsInChildren(drawn, true);
+    float lowest = kGroundHeight + kGroundClearance;
+    for (const engine::MeshRenderer* r : drawn) {
+        const std::string& name = r->gameObject().name();
+        if (!r->mesh || (name != "Asphalt" && name != "Kerbs" && name != "Verges")) continue;
+        const glm::mat4 toLevel = glm::inverse(LevelToObject(r->transform(), levelRoot.transform()));
+        for (const engine::Vec3& p : r->mesh->positions)
+            lowest = std::min(lowest, (toLevel * glm::vec4(p, 1.0f)).y);
+    }
+    return lowest - kGroundClearance;
+}
+
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
                            float groundHeight) {
     engine::GameObject& ground = world.CreateObject("Ground", scene);

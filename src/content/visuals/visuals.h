@@ -36,6 +36,10 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
 // the road's surface with its verges where that is lower. A road under the ground would be drawn over by it.
 float GroundHeight(const Racing::LevelData& data);
 
+// The same, from the road meshes of a finished level template (DecorateLevelTemplate's pieces), without
+// building them again.
+float GroundHeightUnder(engine::GameObject& levelRoot);
+
 // The surroundings of a track scene: ground (at `groundHeight`), light, fog and sky colour.
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
                            float groundHeight = kGroundHeight);

@@ -8,6 +8,7 @@
 // A destroyed object is gone for every caller at the end of its frame (handles read as none, finds skip it);
 // its storage stays in its slot for the next object made there, and its components' storage goes back to
 // the kept blocks (engine/core/recycling.h), so cloning and destroying all race long allocates nothing.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,7 +153,9 @@ class World {
     CloneMap cloneScratch_;
     std::vector<GameObject*> treeScratch_;
     bool anyDoomed_ = false;
-    std::vector<std::vector<GameObject*>> activityScratch_;
+    // One list per nesting of activity changes; a deque, so that a deeper one added from a hook leaves the
+    // lists of the changes still being walked where they are.
+    std::deque<std::vector<GameObject*>> activityScratch_;
     size_t activityDepth_ = 0;
     struct SystemEntry {
         Phase phase;

@@ -89,7 +89,10 @@ void Game::CompleteStart() {
     const int track = StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track");
     const int car = StoredIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size(), "car");
     engine::GameObject* levelTemplate = levelPrefabs.empty() ? nullptr : levelPrefabs[track].get();
-    if (!levelTemplate || !levelTemplate->GetComponent<LevelInfo>()) {
+    LevelInfo* templateInfo = levelTemplate ? levelTemplate->GetComponent<LevelInfo>() : nullptr;
+    // Finishing a template may read its level only now, and find it refused: then it has no lanes.
+    if (templateInfo) templateInfo->FinishTemplate();
+    if (!templateInfo || templateInfo->CheckpointsCenter().empty()) {
         engine::log::Error(
             "Game", "track " + std::to_string(track) + " has no usable level; the race does not start");
         return;
@@ -107,7 +110,6 @@ void Game::CompleteStart() {
         engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(track)));
 
     engine::World& world = gameObject().world();
-    levelTemplate->GetComponent<LevelInfo>()->FinishTemplate();
     engine::GameObject& level = world.Instantiate(*levelTemplate);
     currentLevel = level.GetComponent<LevelInfo>();
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->Init(*currentLevel);
