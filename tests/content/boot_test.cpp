@@ -12,8 +12,10 @@
 #include <string>
 
 #include "content/visuals/visuals.h"
+#include "engine/render/mesh_renderer.h"
 #include "racing/race/game.h"
 #include "racing/track/level_info.h"
+#include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
@@ -119,6 +121,18 @@ TEST_F(BootTest, ARunToldItsTrackReadsTheOtherLevelsOnlyWhenTheyAreRaced) {
     auto* game = world().FindObjectOfType<Racing::Game>();
     ASSERT_TRUE(game);
     EXPECT_FALSE(content->tracks[1].levelRead || content->tracks[2].levelRead);
+    // Browsing the track choice builds each model as it is shown: none for the refused level.
+    Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
+    ASSERT_TRUE(ui);
+    ui->OnSelectTrack();
+    for (size_t shown : {1u, 2u}) {
+        ui->OnNextTrack(true);
+        Frames(1);
+        engine::GameObject* model = ui->trackInfos[shown].model.get();
+        ASSERT_TRUE(model && model->activeInHierarchy()) << shown;
+        EXPECT_EQ(model->GetComponent<engine::MeshRenderer>() != nullptr, shown == 2) << shown;
+    }
+    EXPECT_TRUE(content->tracks[2].levelRead && content->tracks[2].data);
 
     // A race on the refused level reads it, says so, and does not start.
     auto race = [&](int track) {
