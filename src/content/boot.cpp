@@ -5,12 +5,12 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "content/car_templates.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "content/visuals/visuals.h"
+#include "engine/core/worker.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
@@ -135,11 +135,7 @@ constexpr bool kReadBeside = true;
 
 // The threads of PreloadLevels, waited for when the program ends.
 struct Preloads {
-    std::vector<std::thread> threads;
-    ~Preloads() {
-        for (std::thread& t : threads)
-            if (t.joinable()) t.join();
-    }
+    std::vector<engine::Worker> threads;
 };
 
 }  // namespace
@@ -175,12 +171,12 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     // track about to be raced is finished while the others are still being read. A run told the track it
     // races waits for that level alone.
     auto waited = [&](size_t i) { return firstTrack < 0 || static_cast<int>(i) == firstTrack; };
-    std::vector<std::thread> loaders(content->tracks.size());
+    std::vector<engine::Worker> loaders(content->tracks.size());
     for (size_t i = 0; i < content->tracks.size(); ++i) {
         TrackEntry& t = content->tracks[i];
         if (t.id.empty() || !waited(i) || IsBeingRead(t)) continue;
         if (kReadBeside)
-            loaders[i] = std::thread([&t] { LoadLevel(t); });
+            loaders[i] = engine::Worker([&t] { LoadLevel(t); });
         else
             LoadLevel(t);
     }

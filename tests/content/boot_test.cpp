@@ -165,7 +165,8 @@ TEST_F(BootTest, TheRacedTracksGroundComesFromItsDrawnRoadAndLiesBelowAllOfIt) {
         ASSERT_GT(drawn.size(), 10u);
         for (const engine::MeshRenderer* r : drawn)
             for (const engine::Vec3& p : r->mesh->positions)
-                ASSERT_GE(p.y, *t.groundHeight + content::visuals::kGroundClearance - 1e-3f) << r->gameObject().name();
+                ASSERT_GE(p.y, *t.groundHeight + content::visuals::kGroundClearance - 1e-3f)
+                    << r->gameObject().name();
     }
 }
 

@@ -147,8 +147,8 @@ TEST_F(WorldLifecycle, ObjectsSwitchedOnFromHooksWakeInTurnAndTheOuterTreeStillW
     b.AddComponent<Recorder>().label = "b";
 
     parent.SetActive(true);
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"a.Awake", "x.Awake", "z.Awake", "z.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "x.Awake", "z.Awake", "z.OnEnable", "b.Awake",
+                                                 "b.OnEnable"}));
 }
 
 TEST_F(WorldLifecycle, HandlesReadAsNoneOnceTheTargetIsGone) {

@@ -120,6 +120,15 @@ RoadPieceMeshes BuildRoadPiece(const Racing::LevelData& d, int begin, int end, c
     out.verges = engine::meshes::Ribbon(vergeLeft);
     engine::AppendMesh(out.verges, engine::meshes::Ribbon(vergeRight));
 
+    // Each quad is 4 vertices and 6 indices: two dashes on every other span, two kerb stripes on each.
+    auto reserve = [](engine::Mesh& m, size_t quads) {
+        m.positions.reserve(4 * quads);
+        m.normals.reserve(4 * quads);
+        m.colours.reserve(4 * quads);
+        m.indices.reserve(6 * quads);
+    };
+    reserve(out.markings, static_cast<size_t>(spans + 1) / 2 * 2);
+    reserve(out.kerbs, static_cast<size_t>(spans) * 2);
     const engine::Rgba white{1, 1, 1, 1};
     const float w = look.markingWidth * 0.5f;
     for (int k = 0; k < spans; ++k) {

@@ -6,11 +6,6 @@
 
 namespace engine {
 
-Vec3 Normalized(Vec3 v) {
-    const float len = glm::length(v);
-    return len > kEpsilon ? v / len : Vec3(0);
-}
-
 Quat FromToRotation(Vec3 from, Vec3 to) {
     const Vec3 a = Normalized(from);
     const Vec3 b = Normalized(to);

@@ -30,8 +30,11 @@ inline Quat Identity() {
     return Quat(1, 0, 0, 0);
 }
 
-// Length-1 copy of v, or the zero vector when |v| <= 0.00001.
-Vec3 Normalized(Vec3 v);
+// Length-1 copy of v, or the zero vector when |v| <= 0.00001. Inline: meshes normalise every normal.
+inline Vec3 Normalized(Vec3 v) {
+    const float len = glm::length(v);
+    return len > kEpsilon ? v / len : Vec3(0);
+}
 
 // The shortest rotation that turns direction `from` onto direction `to` (neither needs unit length).
 Quat FromToRotation(Vec3 from, Vec3 to);
