@@ -29,6 +29,7 @@
 #include "content/scenes.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/random.h"
+#include "engine/core/worker.h"
 #include "engine/log/log.h"
 #include "engine/settings/data_folder.h"
 #include "engine/settings/settings_store.h"
@@ -298,11 +299,19 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataFolder = !o.dataDir.empty() ? std::filesystem::path(o.dataDir)
                                              : windowed         ? engine::DefaultDataFolder("racing")
                                                                 : scratch.path();
-    if (!dataFolder.empty()) engine::EnsureFolder(dataFolder);
-    std::unique_ptr<engine::SettingsStore> store =
-        dataFolder.empty() ? engine::SettingsStore::InMemory()  // no temporary folder
-                           : engine::SettingsStore::Open(dataFolder / "settings.db");
-    engine::settings::Use(store.get());
+    // The store opens beside the audio and the content, which read no settings: the first to are the ads'
+    // choice in the window and the game scene.
+    std::unique_ptr<engine::SettingsStore> store;
+    engine::Worker opening([&] {
+        if (!dataFolder.empty()) engine::EnsureFolder(dataFolder);
+        store = dataFolder.empty() ? engine::SettingsStore::InMemory()  // no temporary folder
+                                   : engine::SettingsStore::Open(dataFolder / "settings.db");
+    });
+    auto useStore = [&] {
+        if (!opening.joinable()) return;
+        opening.join();
+        engine::settings::Use(store.get());
+    };
 
     // Audio first: the content loads its clips through the backend.
 #ifdef RACING_HAS_WINDOW
@@ -312,6 +321,7 @@ int main(int argc, char** argv) {
 
     // The ads: the option, else the stored setting; the headless run shows none unless asked.
     std::string adsChoice = o.ads;
+    if (adsChoice.empty() && windowed) useStore();
     if (adsChoice.empty())
         adsChoice = windowed && store->GetInt(Racing::UI::StoredProgress::kAdsOff, 0) != 1 ? "house" : "off";
     std::string adsError;
@@ -333,6 +343,7 @@ int main(int argc, char** argv) {
         const std::unique_ptr<content::Content> content =
             content::Boot(world, content::DefaultGameDataDir(), dataFolder,
                           o.raceAsked || (!windowed && o.script.empty()) ? o.race.track : -1);
+        useStore();
 #ifdef RACING_HAS_WINDOW
         if (windowed) {
             platform::sdl::WindowOptions wo;

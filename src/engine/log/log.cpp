@@ -1,13 +1,16 @@
 #include "engine/log/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine::log {
 namespace {
 
 constexpr size_t kMaxLines = 1000;
 
+// Lines may come from any thread (a worker opening the store, say).
 struct State {
+    std::mutex mutex;
     std::vector<LogLine> lines;
     bool echo = true;
     LogLevel echoLevel = LogLevel::Info;
@@ -34,6 +37,7 @@ const char* LevelName(LogLevel level) {
 
 void Write(LogLevel level, std::string_view tag, std::string_view text) {
     State& s = S();
+    const std::lock_guard lock(s.mutex);
     try {
         if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
         s.lines.push_back({level, std::string(tag), std::string(text)});
@@ -60,25 +64,30 @@ const std::vector<LogLine>& Lines() {
     return S().lines;
 }
 void Clear() {
+    const std::lock_guard lock(S().mutex);
     S().lines.clear();
 }
 
 bool Contains(std::string_view fragment) {
+    const std::lock_guard lock(S().mutex);
     for (const LogLine& l : S().lines)
         if (l.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 
 bool Contains(LogLevel level, std::string_view fragment) {
+    const std::lock_guard lock(S().mutex);
     for (const LogLine& l : S().lines)
         if (l.level == level && l.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 
 void SetEcho(bool echo) {
+    const std::lock_guard lock(S().mutex);
     S().echo = echo;
 }
 void SetEchoLevel(LogLevel level) {
+    const std::lock_guard lock(S().mutex);
     S().echoLevel = level;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The platform log: information, warning and error lines with a subsystem tag.
 //
-// Lines go to stderr (unless muted) and to an in-memory record that tests read. Logging never throws.
+// Lines go to stderr (unless muted) and to an in-memory record that tests read. Logging never throws, and
+// any thread may log.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ void Warning(std::string_view tag, std::string_view text);
 void Error(std::string_view tag, std::string_view text);
 void Write(LogLevel level, std::string_view tag, std::string_view text);
 
-// The record of lines written since the last Clear (at most the last 1000).
+// The record of lines written since the last Clear (at most the last 1000), to read while no other thread
+// logs.
 const std::vector<LogLine>& Lines();
 void Clear();
 // True when some recorded line contains `fragment` (at `level`, if one is given).
