@@ -167,9 +167,9 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
     // The levels are read and checked side by side, each on a thread of its own, while this one reads the
-    // tracks' looks (which may log), then makes each track's template as soon as its level is in: the
-    // track about to be raced is finished while the others are still being read. A run told the track it
-    // races waits for that level alone.
+    // tracks' looks (which may log) and makes the cars and the road objects, then makes each track's
+    // template as soon as its level is in: the track about to be raced is finished while the others are
+    // still being read. A run told the track it races waits for that level alone.
     auto waited = [&](size_t i) { return firstTrack < 0 || static_cast<int>(i) == firstTrack; };
     std::vector<engine::Worker> loaders(content->tracks.size());
     for (size_t i = 0; i < content->tracks.size(); ++i) {
@@ -182,6 +182,8 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     }
     for (TrackEntry& t : content->tracks)
         if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
+    content->carTemplates = MakeCarTemplates(world);
+    content->roadObjects = MakeRoadObjectTemplates(world);
     for (size_t i = 0; i < content->tracks.size(); ++i) {
         if (loaders[i].joinable()) loaders[i].join();
         TrackEntry& t = content->tracks[i];
@@ -200,8 +202,6 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
             t.groundHeight = visuals::GroundHeightUnder(*level);
         }
     }
-    content->carTemplates = MakeCarTemplates(world);
-    content->roadObjects = MakeRoadObjectTemplates(world);
     // Taps on the interface's controls are not taps on the road.
     engine::Input::SetPointerOverUIQuery(&engine::ui::IsPointerOverUI);
     RegisterScenes(world, *content);
