@@ -16,30 +16,36 @@ static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "a pthread_t fits the 
 
 namespace {
 
-void* RunWork(void* work) {
-    const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(work));
-    (*owned)();
+struct Start {
+    std::function<void()> work;
+    cpu_set_t cpus;  // the starter's: once away from it, the worker may go anywhere the scheduler likes
+};
+
+void* RunWork(void* start) {
+    const std::unique_ptr<Start> owned(static_cast<Start*>(start));
+    sched_setaffinity(0, sizeof owned->cpus, &owned->cpus);
+    owned->work();
     return nullptr;
 }
 
 // Starts `work` on any processor this thread may use but its current one; false (and `work` untouched)
-// when there is no other, or the thread cannot be made so.
+// when there is no other, or the thread cannot be made so. Once started, the worker may use them all.
 bool StartElsewhere(std::function<void()>& work, unsigned long& handle) {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return false;
     const int here = sched_getcpu();
     if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &cpus) || CPU_COUNT(&cpus) < 2) return false;
-    CPU_CLR(here, &cpus);
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
-    auto owned = std::make_unique<std::function<void()>>(std::move(work));
+    auto owned = std::make_unique<Start>(Start{std::move(work), cpus});
+    CPU_CLR(here, &cpus);
     pthread_t thread{};
     const bool started = pthread_attr_setaffinity_np(&attr, sizeof cpus, &cpus) == 0 &&
                          pthread_create(&thread, &attr, RunWork, owned.get()) == 0;
     pthread_attr_destroy(&attr);
     if (!started) {
-        work = std::move(*owned);
+        work = std::move(owned->work);
         return false;
     }
     owned.release();  // the thread's now

@@ -1,7 +1,8 @@
 #pragma once
 // A thread for work beside the one that starts it, joined when it goes.
 //
-// Where the system lets it choose, the worker starts on another processor than the one its starter runs on.
+// Where the system lets it choose, the worker starts on another processor than the one its starter runs on
+// (and may move anywhere after).
 // A new thread otherwise starts on its starter's processor and runs first, and the starter waits until one
 // of the two is moved to an idle processor: about a millisecond on a virtual machine, which is most of what
 // reading a level beside the start-up saves.
