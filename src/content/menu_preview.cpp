@@ -87,8 +87,8 @@ void BuildTrackModel(GameObject& model, const TrackEntry& track) {
                                             engine::MakeMaterial("TrackModelGround", track.look.ground));
 }
 
-// Builds the model of a track whose level is not read yet when the model is first shown, reading the level
-// then; a refused level leaves the model empty.
+// Builds the model of a track whose level is not read yet when the model first comes into view, reading the
+// level then; a refused level leaves the model empty.
 class TrackModelOnShow : public engine::ComponentOf<TrackModelOnShow> {
   public:
     const TrackEntry* track = nullptr;
@@ -163,6 +163,9 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
 
     // The track models, one shown at a time; the stage turns them slowly too.
     GameObject& stage = Child(world, root, "TrackStage", kTrackStageOffset);
+    // Off until the menu camera shows it (the track choice): the menus switch the stored track's model on
+    // behind the car preview, and a model whose level is not read yet waits until it is in view.
+    stage.SetActive(false);
     stage.AddComponent<visuals::Turntable>().degreesPerSecond = 10;
     std::vector<Rgba> skies;
     bool shown = false;

@@ -28,7 +28,8 @@ struct MenuPreview {
 // Builds the preview in the active scene (the game scene's builder calls it). Car models copy the look of
 // the car templates without their behaviour (no contacts, sounds, events or exhaust); the first car stands on
 // carPlace and the others 1000 units above it, as GameUI places them. The first track model is active, the
-// others are not. The model of a track whose level is not read yet is built when it is first shown.
+// others are not. The track stage is off until the menu camera shows it; the model of a track
+// whose level is not read yet is built when it first comes into view.
 MenuPreview BuildMenuPreview(engine::World& world, const Content& content);
 
 }  // namespace content

@@ -106,33 +106,35 @@ TEST_F(BootTest, ARunToldItsTrackReadsTheOtherLevelsOnlyWhenTheyAreRaced) {
     fs::copy(RACING_DATA_DIR, data, fs::copy_options::recursive);
     Replace(data / "levels/1_hills.lane", Folder);  // refused, once it is read
     engine::log::Clear();
-    const auto content = content::Boot(world(), data, {}, 0);
-    ASSERT_TRUE(content->tracks[0].data);
-    ASSERT_TRUE(content->tracks[0].groundHeight) << "the raced track's ground is worked out during Boot";
-    for (size_t i : {1u, 2u}) {
+    const auto content = content::Boot(world(), data, {}, 2);
+    ASSERT_TRUE(content->tracks[2].data);
+    ASSERT_TRUE(content->tracks[2].groundHeight) << "the raced track's ground is worked out during Boot";
+    for (size_t i : {0u, 1u}) {
         EXPECT_FALSE(content->tracks[i].levelRead) << i;
         EXPECT_TRUE(content->levelTemplates[i]) << "an unread level has its template, filled in when raced";
     }
     EXPECT_FALSE(engine::log::Contains("1_hills.lane")) << "a level is refused when it is read, not before";
 
-    // The menus and their track models come up without reading the others either.
+    // The main menu comes up without reading the others either, though it switches on the first track's
+    // model behind the car preview.
+    store_->SetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, 2);
     engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex);
-    Frames(2);
+    Frames(3);  // loaded, then the menus' first frame
     auto* game = world().FindObjectOfType<Racing::Game>();
     ASSERT_TRUE(game);
-    EXPECT_FALSE(content->tracks[1].levelRead || content->tracks[2].levelRead);
-    // Browsing the track choice builds each model as it is shown: none for the refused level.
+    EXPECT_FALSE(content->tracks[0].levelRead || content->tracks[1].levelRead);
+    // Browsing the track choice builds each model as it comes into view: none for the refused level.
     Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
     ASSERT_TRUE(ui);
     ui->OnSelectTrack();
-    for (size_t shown : {1u, 2u}) {
+    for (size_t shown : {0u, 1u}) {
         ui->OnNextTrack(true);
         Frames(1);
         engine::GameObject* model = ui->trackInfos[shown].model.get();
         ASSERT_TRUE(model && model->activeInHierarchy()) << shown;
-        EXPECT_EQ(model->GetComponent<engine::MeshRenderer>() != nullptr, shown == 2) << shown;
+        EXPECT_EQ(model->GetComponent<engine::MeshRenderer>() != nullptr, shown == 0) << shown;
     }
-    EXPECT_TRUE(content->tracks[2].levelRead && content->tracks[2].data);
+    EXPECT_TRUE(content->tracks[0].levelRead && content->tracks[0].data);
 
     // A race on the refused level reads it, says so, and does not start.
     auto race = [&](int track) {
@@ -144,9 +146,9 @@ TEST_F(BootTest, ARunToldItsTrackReadsTheOtherLevelsOnlyWhenTheyAreRaced) {
     EXPECT_FALSE(race(1));
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "1_hills.lane: is a folder"));
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Error, "track 1 has no usable level"));
-    // A race on the good one reads it and runs on its lanes.
-    EXPECT_TRUE(race(2));
-    EXPECT_EQ(&game->currentLevel->CheckpointsCenter(), &content->tracks[2].data->checkpointsCenter);
+    // A race on a good one read only now runs on its lanes.
+    EXPECT_TRUE(race(0));
+    EXPECT_EQ(&game->currentLevel->CheckpointsCenter(), &content->tracks[0].data->checkpointsCenter);
     EXPECT_EQ(content::CheckRaceChoice(*content, 1, 0),
               "there is no track 1; the tracks are 0 (0_coast), 2 (2_canyon)");
 }
