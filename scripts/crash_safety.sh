@@ -22,10 +22,13 @@ for ((t = 1; t <= trials; t++)); do
   wait "$pid" 2> /dev/null || true
   last=$(tail -n 1 "$dir/out")
   [ -n "$last" ] && printed=$last
-  if ! "$writer" check "$store" "$printed"; then
+  if ! found=$("$writer" check "$store" "$printed"); then
     echo "crash safety: trial $t of $trials failed (last round printed: $printed)" >&2
     exit 1
   fi
+  # The next writer goes on from what the store holds, which may be one round past the last printed one
+  # (written, then killed before it was printed); a trial killed before it prints is checked against that.
+  printed=$found
   if compgen -G "$store.damaged-*" > /dev/null; then
     echo "crash safety: trial $t moved the store aside" >&2
     exit 1

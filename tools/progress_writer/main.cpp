@@ -8,7 +8,8 @@
 //
 // The check opens the store as the game would and requires that it is persistent, that nothing was moved
 // aside, and that its keys are exactly those of some prefix of the writes that covers every printed round:
-// Progress is N or N + 1, and every Lap holds the last round that wrote it.
+// Progress is N or N + 1, and every Lap holds the last round that wrote it. It prints the Progress it found:
+// the next trial's rounds go on from there, so that is the N to check it against when it prints nothing.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,7 @@ int Check(const std::filesystem::path& file, long printed) {
             return Fail("Lap" + std::to_string(lap) + " is " + std::to_string(value) + ", not " +
                         std::to_string(last) + ", at Progress " + std::to_string(progress));
     }
+    std::printf("%ld\n", progress);
     return 0;
 }
 
