@@ -172,7 +172,10 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
     for (const TrackEntry& track : content.tracks) {
         // The track's own sky, dimmed toward the menus' so that the light captions stay readable on it.
         skies.push_back(Mix(track.look.sky, kCarSky, 0.35f));
-        if (track.levelRead ? !track.data : track.id.empty()) {
+        // No model for a missing track, nor for one whose level was read and refused; a level not read yet
+        // gets its model when it is first in view.
+        const bool refused = track.id.empty() || (track.levelRead && !track.data);
+        if (refused) {
             out.trackModels.emplace_back();
             continue;
         }
