@@ -20,6 +20,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
+#include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
 
@@ -32,7 +33,7 @@ class KeyActions : public engine::ComponentOf<KeyActions> {
     std::vector<ScreenFocus> mainButtons;
     engine::Ref<engine::GameObject> fpsDisplay;  // F3 shows and hides it, and the choice is stored
 
-    static constexpr const char* kShowFpsKey = "ShowFPS";  // 1: the frame rate shows
+    static constexpr const char* kShowFpsKey = StoredProgress::kShowFps;
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override;

@@ -14,6 +14,18 @@ inline constexpr const char* kBestResult = "BestResult";      // float seconds, 
 // A setting rather than progress: 1 turns the ads off (as `--ads off` does); 0 or absent shows them.
 inline constexpr const char* kAdsOff = "AdsOff";
 
+// The player's settings (the settings panel). Absent keys read as the default given.
+inline constexpr const char* kShowFps = "ShowFPS";              // int 0 or 1, default 0: the frame rate shows
+inline constexpr const char* kLaneHintSeen = "LaneHintSeen";    // int 0 or 1: the first-race hint was seen
+inline constexpr const char* kMusicVolume = "MusicVolume";      // float 0..1, default 1: the music bus
+inline constexpr const char* kEffectsVolume = "EffectsVolume";  // float 0..1, default 1: the effects bus
+inline constexpr const char* kMuted = "Muted";                  // int 0 or 1, default 0: both buses silent
+// int: absent follows the system (the browser's prefers-reduced-motion, off on the desktop); 0 off, 1 on.
+// Turns down the shakes, pops and count-ups that the race display adds, never the camera's or tweens' steps.
+inline constexpr const char* kReducedMotion = "ReducedMotion";
+inline constexpr const char* kTextSize = "TextSize";    // int percent: 100 (default), 130 or 160
+inline constexpr const char* kVibration = "Vibration";  // int 0 or 1, default 1: rumble on hits and pick-ups
+
 inline std::string CarUnlockedKey(int car) {
     return kIsCarBoth + std::to_string(car);
 }
