@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "content/race_session.h"
+#include "content/visuals/visuals.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "racing/camera/camera_controller_follower.h"
@@ -178,6 +180,7 @@ FramingRace MeasureFraming(engine::World& world, const Content& content, const F
     engine::Input::SetScreenSize(options.width, options.height);
     const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
     const float step = 1.0f / options.fps;
+    std::optional<float> ground;
     for (long frame = 0; frame < race.maxFrames; ++frame) {
         engine::Input::BeginFrame();
         world.Frame(step);
@@ -200,7 +203,17 @@ FramingRace MeasureFraming(engine::World& world, const Content& content, const F
         ++out.frames;
         out.carEdge = std::min(out.carEdge, f.edge);
         if (!f.laneOnScreen) ++out.laneOffFrames;
-        out.lowestHorizon = std::min(out.lowestHorizon, Racing::Camera::HorizonHeight(view));
+        if (!ground && options.track >= 0 && static_cast<size_t>(options.track) < content.tracks.size()) {
+            // As the track's scene places it, once the raced level has been read.
+            const TrackEntry& t = content.tracks[static_cast<size_t>(options.track)];
+            if (t.groundHeight)
+                ground = *t.groundHeight;
+            else if (t.data)
+                ground = visuals::GroundHeight(*t.data);
+        }
+        // Sky shows above the level line and where the ground lies beyond the far clip plane.
+        const float sky = ground ? Racing::Camera::SkyLine(view, *ground) : 1e9f;
+        out.lowestHorizon = std::min({out.lowestHorizon, Racing::Camera::HorizonHeight(view), sky});
     }
     out.won = session.summary().result == "win";
     if (session.summary().result == "error") out.error = session.summary().error;

@@ -38,6 +38,28 @@ float HorizonHeight(const engine::RenderView& view) {
     return -(forward + std::fabs(right) * tanX) / (up * tanY);
 }
 
+float SkyLine(const engine::RenderView& view, float groundHeight) {
+    const glm::mat4 toWorld = glm::inverse(view.worldToView);
+    const engine::Vec3 right(toWorld[0]), up(toWorld[1]), forward(toWorld[2]);
+    const float tanY = std::tan(glm::radians(view.fieldOfView) * 0.5f), tanX = tanY * view.aspect;
+    const float below = view.position.y - groundHeight;
+    constexpr int kSteps = 128;
+    float lowest = 1 + 2.0f / kSteps;
+    for (const float x : {-1.0f, 0.0f, 1.0f}) {
+        for (int i = 0; i <= kSteps; ++i) {
+            const float y = -1 + 2.0f * static_cast<float>(i) / kSteps;
+            // Along this line of sight the depth grows by 1 a unit of `forward`, so the depth at which it
+            // meets the ground is the drop to it over the fall per unit.
+            const float fall = -(right * (x * tanX) + up * (y * tanY) + forward).y;
+            if (fall <= 0 || below <= 0 || below / fall > view.farClip) {
+                lowest = std::min(lowest, y);
+                break;
+            }
+        }
+    }
+    return lowest;
+}
+
 engine::RenderView RaceView(float aspect) {
     return engine::MakeRenderView(engine::Camera::main(), aspect);
 }

@@ -111,6 +111,28 @@ TEST_F(ReadabilityTest, FramingFiguresOnAViewWhoseAnswersAreKnownByHand) {
     }
 }
 
+TEST_F(ReadabilityTest, SkyShowsWhereTheGroundLiesBeyondTheFarClipPlane) {
+    // A camera 100 over the ground with a 90-degree view (tangent 1), pitched down by p: the line of sight
+    // through height y on screen falls sin p - y cos p a unit of depth, so it meets the ground at depth
+    // 100 / (sin p - y cos p). Beyond a far plane at 1000, the sky begins where the fall is 0.1:
+    // y = (sin p - 0.1) / cos p, -0.1 level, 0.859 pitched down by 45 degrees, -0.278 looking up by 10;
+    // with the far plane at 50, everywhere on screen.
+    engine::GameObject& eye = world().CreateObject("Eye");
+    eye.transform().SetPosition({0, 100, 0});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.fieldOfView = 90;
+    camera.nearClipPlane = 1;
+    struct Case {
+        float pitch, far, sky;
+    } cases[] = {{0, 1000, -0.1f}, {0, 50, -1}, {45, 1000, 0.859f}, {-10, 1000, -0.278f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pitch << " " << c.far);
+        camera.farClipPlane = c.far;
+        eye.transform().SetRotation(glm::angleAxis(glm::radians(c.pitch), engine::kRight));
+        EXPECT_NEAR(Racing::Camera::SkyLine(engine::MakeRenderView(&camera, 1.0f), 0), c.sky, 1.5f / 64);
+    }
+}
+
 TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
     // The rig as the game scene makes it, settled behind a car at the origin heading along +z on a screen
     // of each shape (its settings fitted to the shape), with the car in each lane of the widest shipped
