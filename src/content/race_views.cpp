@@ -151,25 +151,26 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
     engine::GameObject* mount = nullptr;
     // The designers' values for our world: a car about six units long on lanes seven apart, seen through
     // the race camera's long lens (its field of view is the race follow camera's, fitted to the screen's
-    // shape). Each view keeps the car in the lower third of the screen and the three lanes ahead in
-    // sight on every shape from 9:19.5 to 21:9: the camera looks about 11 degrees above the line to the
-    // car, far enough behind that the road's width fits across a portrait screen some way ahead. Offsets
-    // under the car are in its own, scaled, units (content/car_templates.cpp: kCarScale 1.55).
+    // shape). Each view looks 12 degrees down and sees the car (the bonnet view its nose) 23 degrees down,
+    // about 11 degrees below the middle of the view: in the lower third on a portrait screen, whose view
+    // is the tallest, and still on a 21:9 one, whose view is the shortest, with the horizon near the top.
+    // They stand far enough behind that the road's width fits across a portrait screen some way ahead.
+    // Offsets under the car are in its own, scaled, units (content/car_templates.cpp: kCarScale 1.55).
     switch (view) {
         case RaceView::Chase:
-            // Behind and above the car, looking at a point far ahead on its line.
+            // Behind and above the car, looking at a point ahead on its line.
             rig.AddConfigured<CameraController>([](CameraController& c) {
-                c.offset = {0, 7.5f, -28};
-                c.forwardLookOffset = 79;
+                c.offset = {0, 11.9f, -28};
+                c.forwardLookOffset = 28;
             });
             break;
         case RaceView::Lane:
             // Over the car's lane four checkpoints behind it, rolling with the road.
             rig.AddConfigured<CameraControllerCheckpointed>([](CameraControllerCheckpointed& c) {
                 c.backOffset = -4;
-                c.upOffset = 9.4f;
-                c.lookOffset = 2.75f;
-                c.forwardOffset = 60;
+                c.upOffset = 14.9f;
+                c.lookOffset = 0;
+                c.forwardOffset = 35;
                 c.horizontalRotSpeed = 30;
                 c.fovOffset = 3;
             });
@@ -178,9 +179,9 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
             // Close over the car's roof, so that its bonnet shows at the bottom of the screen.
             mount = &world.CreateTemplate("BonnetMount");
             mount->AddConfigured<CameraControllerParented>([](CameraControllerParented& c) {
-                c.offset = {0, 2.1f, -3.2f};
-                c.speedOffset = {0, 2, -3.9f};
-                c.angle = {4, 0, 0};
+                c.offset = {0, 2.8f, -3.2f};
+                c.speedOffset = {0, 2.6f, -3.9f};
+                c.angle = {12, 0, 0};
             });
             break;
         case RaceView::Pivot: {
@@ -189,9 +190,9 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
             pivot.transform().SetParent(&rig.transform(), false);
             rig.AddConfigured<CameraControllerTargeted>([&](CameraControllerTargeted& c) {
                 c.target = pivot.ref();
-                c.offset = {0, 4.84f, -18.1f};
-                c.speedOffset = {0, 4.2f, -22.6f};
-                c.angle = {4, 0, 0};
+                c.offset = {0, 7.68f, -18.06f};
+                c.speedOffset = {0, 6.7f, -22.6f};
+                c.angle = {12, 0, 0};
                 c.moveSpeed = 400;
                 c.rotSpeed = 12;
             });
