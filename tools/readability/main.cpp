@@ -193,8 +193,9 @@ int main(int argc, char** argv) {
             // From the top, as a share of the height: the horizon at height h (1 the top edge) is (1 - h)
             // / 2.
             const float horizon = (1 - all.lowestHorizon) * 0.5f;
-            std::printf("%-6d %-7s | %5d %5d | %8.1f%% %9ld | %8.1f%%\n", track, shape.name, count, won,
-                        all.carEdge * 100, all.laneOffFrames, horizon * 100);
+            if (all.frames > 0)
+                std::printf("%-6d %-7s | %5d %5d | %8.1f%% %9ld | %8.1f%%\n", track, shape.name, count, won,
+                            all.carEdge * 100, all.laneOffFrames, horizon * 100);
             char line[300];
             std::snprintf(line, sizeof line,
                           "%s{\"track\":%d,\"shape\":\"%s\",\"races\":%d,\"won\":%d,\"frames\":%ld,"
