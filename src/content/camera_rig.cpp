@@ -21,17 +21,16 @@ using engine::Vec3;
 // always looks at the pivot, straight over the car, so the car stays in the middle of the width and the
 // road ahead in a bend leaves the view's side. On a landscape screen the long lens from far behind gives
 // both. On a portrait screen the width is the height times a small aspect: the camera stands higher and
-// looks down more steeply (30 degrees), so that the road ahead runs up the tall screen rather than off its
-// side and the horizon sits at the top, and the lens (fitAspect) is chosen between the width that keeps a
+// looks down more steeply (30 to 34 degrees), so that the road ahead runs up the tall screen rather than off
+// its side and the horizon sits at the top, and the lens (fitAspect) is chosen between the width that keeps a
 // bend's objects in view and the height that keeps them large enough to read; figures from
-// tools/readability. On the tallest phones the boost does not widen the view: there the width it adds
-// cost more readable time on straights than it gained in bends.
+// tools/readability.
 struct Entry {
     float aspect;
     RaceViewShape view;
 };
 constexpr Entry kShapes[] = {
-    {9.0f / 19.5f, {{12, -86.6f, 50}, 0.916f, 120, 2000, 1.0f}},
+    {9.0f / 19.5f, {{12, -99.5f, 67.1f}, 0.875f, 120, 2000, 1.1f}},
     {9.0f / 16.0f, {{12, -95.3f, 55}, 1.041f, 120, 2000, 1.1f}},
     {1.0f, {{8, -94, 34.2f}, 1.25f, 120, 2000, 1.1f}},
     {16.0f / 9.0f, {{6, -100, 14}, 1, 120, 2000, 1.1f}},

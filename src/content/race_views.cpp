@@ -151,10 +151,10 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
     engine::GameObject* mount = nullptr;
     // The designers' values for our world: a car about six units long on lanes seven apart, seen through
     // the race camera's long lens (its field of view is the race follow camera's, fitted to the screen's
-    // shape). Each view looks 12 degrees down and sees the car (the bonnet view its nose) 23 degrees down,
-    // about 11 degrees below the middle of the view: in the lower third on a portrait screen, whose view
-    // is the tallest, and still on a 21:9 one, whose view is the shortest, with the horizon near the top.
-    // They stand far enough behind that the road's width fits across a portrait screen some way ahead.
+    // shape). Each view looks 11 to 12 degrees down and sees the car (the bonnet view its nose) 23 degrees
+    // down, about 11 degrees below the middle of the view: in the lower third on a portrait screen, whose
+    // view is the tallest, and still on a 21:9 one, whose view is the shortest, with the horizon near the
+    // top. They stand far enough behind that the road's width fits across a portrait screen some way ahead.
     // Offsets under the car are in its own, scaled, units (content/car_templates.cpp: kCarScale 1.55).
     switch (view) {
         case RaceView::Chase:
@@ -176,12 +176,13 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
             });
             break;
         case RaceView::Bonnet:
-            // Close over the car's roof, so that its bonnet shows at the bottom of the screen.
+            // Just behind and over the car's roof, so that the car's top and bonnet fill the bottom of the
+            // screen.
             mount = &world.CreateTemplate("BonnetMount");
             mount->AddConfigured<CameraControllerParented>([](CameraControllerParented& c) {
-                c.offset = {0, 2.8f, -3.2f};
-                c.speedOffset = {0, 2.6f, -3.9f};
-                c.angle = {12, 0, 0};
+                c.offset = {0, 3.9f, -5.6f};
+                c.speedOffset = {0, 3.6f, -6.8f};
+                c.angle = {11, 0, 0};
             });
             break;
         case RaceView::Pivot: {

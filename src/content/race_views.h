@@ -7,7 +7,7 @@
 //   chase    CameraController: a fixed place behind and above the car, looking far ahead on its line
 //   lane     CameraControllerCheckpointed: rides over the car's lane four checkpoints behind, no faster
 //            than the car, and rolls with the road
-//   bonnet   CameraControllerParented: fixed to the car, close over its roof, the bonnet at the bottom
+//   bonnet   CameraControllerParented: fixed to the car, just over its roof, the bonnet at the bottom
 //   pivot    CameraControllerTargeted: flies in from far, then glides after a pivot fixed behind and
 //            above the car, turning with it a little late
 // Each keeps the car in the lower third of the screen and the three lanes ahead in sight.
