@@ -32,6 +32,8 @@ const context = await browser.newContext({ viewport: phone.viewport, hasTouch: t
                                            deviceScaleFactor: phone.scale });
 const page = await context.newPage();
 page.states = new StateLines(page);
+const scaleSteps = [];  // the page's lines on lowering its resolution
+page.on('console', m => { if (m.text().includes('resolution scale')) scaleSteps.push(m.text()); });
 const c = { touch: true };
 
 // From the request to the first state line that shows the main menu (its frame has been drawn).
@@ -65,6 +67,7 @@ server.kill();
 const mb = v => (v / (1024 * 1024)).toFixed(1);
 console.log(`main menu drawn ${menuMs} ms after the request (goal: under 2000)`);
 console.log(`${phoneWidth}x${phoneHeight} at ${phone.scale} device pixels per CSS pixel: ${(count / 10).toFixed(1)} frames a second`);
+console.log(`resolution: ${scaleSteps.length ? scaleSteps.join('; ') : 'never lowered'}`);
 console.log(`race frame work over ${count} frames: p50 ${p50} ms, p95 ${p95} ms, p99 ${p99} ms, max ${max} ms (goal: under 2)`);
 console.log(`memory: wasm heap ${mb(memory.wasm)} MB, JS heap ${mb(memory.js)} MB (goal: under 150 together)`);
 console.log(JSON.stringify({ viewport: `${phoneWidth}x${phoneHeight}`, dpr: phone.scale, fps: count / 10,
