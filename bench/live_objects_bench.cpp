@@ -95,11 +95,7 @@ void BM_LiveObjects(benchmark::State& state) {
             ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
     }
     bench_support::ReportPercentiles(state, ns);
-    double mean = 0;
-    for (double v : ns)
-        mean += v;
-    mean = ns.empty() ? 0 : mean / static_cast<double>(ns.size());
-    state.counters["mean_us"] = mean / 1000;
+    const double mean = ns.empty() ? 0 : state.counters["mean_us"] * 1000;
     if (live == 0) floorMeanNs = mean;
     if (live > 0) state.counters["ns_per_object"] = (mean - floorMeanNs) / live;
 }
