@@ -45,6 +45,8 @@ count() {
 
 race=$(count race --collect-atstart=no '--toggle-collect=engine::World::Frame(float)' -- \
   --headless --autoplay --track 0 --seed 4 --frames "$race_frames")
+# The race is counted inside engine::World::Frame by name: a renamed frame would count nothing.
+[ "${race:-0}" -gt 0 ] || { echo "perf_guard: nothing counted inside engine::World::Frame(float)" >&2; exit 1; }
 start=$(count start -- --headless --track 0 --seed 4 --frames 1)
 autoplay=$(callgrind_annotate --inclusive=yes "$work/race.cg" 2> /dev/null |
   awk '/Racing::AutoplayDriver::Update\(\)/ { gsub(",", "", $1); print $1; exit }')
