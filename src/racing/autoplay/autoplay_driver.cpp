@@ -152,7 +152,7 @@ void AutoplayDriver::UpdateSeen() {
             if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
             const int n = static_cast<int>(raw.size());
             const int from = ((g->currCheckpointGlobal - kBehindCar) % n + n) % n;
-            if (Camera::See(vp, *obj, raw, from, static_cast<int>(p.point - raw.data())).readable())
+            if (Camera::Readable(vp, *obj, raw, from, static_cast<int>(p.point - raw.data())))
                 seen_[seenCount_++] = {obj, p.point};
         }
     }
