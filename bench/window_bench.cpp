@@ -13,8 +13,13 @@
 //                          preview: frame times and draw calls, to hold against the race frames
 //   BM_ClearAndPresent     the same window with nothing to draw: this host's floor for any frame (clearing
 //                          and showing 1280 x 720 pixels), to read the figures above against
+//   BM_BareClearAndSwap    a bare SDL + OpenGL 3.3 window, no engine at all, that only clears colour and
+//   depth
+//                          and swaps, timed the same way: what the race frames are held against (within 2x)
 //   BM_StartToFirstFrame   a fresh process of this program (started with --first-frame) from its start to
 //                          its first frame on screen, and that process's peak resident memory over 300 frames
+//   BM_BareStartToFirstFrame  the same for the bare SDL + OpenGL window (--bare-first-frame): the floor for
+//                          start-up time and memory, which the game's figures are read against
 //   BM_GameStartToFirstFrame  the same for the game's own start as racing-window makes it
 //   (--game-first-frame):
 //                          levels read while the display opens, the settings store, the audio device, the
@@ -44,6 +49,7 @@
 #endif
 
 #ifdef RACING_HAS_WINDOW
+#include <SDL.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -74,6 +80,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
+#include "platform/gl/gl.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
@@ -433,6 +440,67 @@ void BM_ClearAndPresent(benchmark::State& state) {
     }
 }
 
+// A bare SDL window with an OpenGL 3.3 core context and nothing of the game's: `frames` frames of a clear of
+// colour and depth and a swap, without vsync; `onFrame` is called after each swap.
+int RunBareWindow(int frames, const std::function<void(int)>& onFrame) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                          SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    for (int frame = 1; frame <= frames; ++frame) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        glClearColor(0.4f, 0.6f, 0.9f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        onFrame(frame);
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}
+
+void BM_BareClearAndSwap(benchmark::State& state) {
+    if (!CanShow(state)) return;
+    for (auto _ : state) {
+        std::vector<double> ms;
+        auto last = std::chrono::steady_clock::now();
+        RunBareWindow(300 + kWarmUpFrames, [&](int frame) {
+            const auto now = std::chrono::steady_clock::now();
+            if (frame > kWarmUpFrames)
+                ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        double sum = 0;
+        for (double v : ms)
+            sum += v;
+        state.counters["mean_ms"] = ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+        state.counters["p50_ms"] = Percentile(ms, 0.50);
+        state.counters["p95_ms"] = Percentile(ms, 0.95);
+    }
+}
+
+int RunBareChild(int frames) {
+    return RunBareWindow(frames, [](int frame) {
+        if (frame != 1) return;
+        std::fputs("frame\n", stdout);
+        std::fflush(stdout);
+    });
+}
+
 // The child's side of BM_StartToFirstFrame: build the scene, say "frame" on stdout at the first frame shown,
 // then keep running so that the parent sees its peak memory over a stretch of racing.
 int RunChild(int frames) {
@@ -542,6 +610,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     TimeFirstFrame(state, "--first-frame");
 }
 
+void BM_BareStartToFirstFrame(benchmark::State& state) {
+    TimeFirstFrame(state, "--bare-first-frame");
+}
+
 void BM_GameStartToFirstFrame(benchmark::State& state) {
     TimeFirstFrame(state, "--game-first-frame");
 }
@@ -552,13 +624,16 @@ BENCHMARK(BM_RaceFrames)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TrackRace)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrames)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearAndPresent)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareClearAndSwap)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     self = argv[0];
     if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunChild(std::atoi(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--game-first-frame") == 0) return RunGameChild(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--bare-first-frame") == 0) return RunBareChild(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

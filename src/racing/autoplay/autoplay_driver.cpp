@@ -35,14 +35,29 @@ void AutoplayDriver::Start() {
 }
 
 AutoplayDriver::LaneView AutoplayDriver::Look(int lane) const {
-    LaneView view{kNone, kNone, 0};
+    LaneView views[3];
+    LookAll(views);
+    return lane >= 0 && lane <= 2 ? views[lane] : LaneView{kNone, kNone, 0};
+}
+
+void AutoplayDriver::LookAll(LaneView views[3]) const {
+    for (int lane = 0; lane < 3; ++lane)
+        views[lane] = {kNone, kNone, 0};
     const Game* g = game.get();
     const RoadObjectsManager* r = roadObjects.get();
-    if (!g || !r || r->Checkpoints().size() != 3 || lane < 0 || lane > 2) return view;
-    const Lane& raw = *r->Checkpoints()[static_cast<size_t>(lane)];
-    const int count = static_cast<int>(raw.size());
+    if (!g || !r || r->Checkpoints().size() != 3) return;
+    // One walk over the placed objects for the three lanes: each stands on one lane's checkpoints.
     for (const RoadObjectsManager::Placed& p : r->PointsByObjects()) {
-        if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
+        int lane = 0;
+        while (lane < 3) {
+            const Lane& raw = *r->Checkpoints()[static_cast<size_t>(lane)];
+            if (p.point >= raw.data() && p.point < raw.data() + raw.size()) break;
+            ++lane;
+        }
+        if (lane == 3) continue;
+        const Lane& raw = *r->Checkpoints()[static_cast<size_t>(lane)];
+        LaneView& view = views[lane];
+        const int count = static_cast<int>(raw.size());
         const engine::GameObject* obj = p.object.get();
         if (!obj || !Seen(obj, p.point)) continue;
         int ahead = static_cast<int>(p.point - raw.data()) - g->currCheckpointGlobal;
@@ -52,22 +67,23 @@ AutoplayDriver::LaneView AutoplayDriver::Look(int lane) const {
             if (ahead < view.obstacle) view.obstacle = ahead;
             continue;
         }
+        const float value = PickupValue(*obj);
+        if (value <= 0 || ahead >= view.pickup) continue;
         // A pick-up already taken has its renderer hidden until it is reused.
         const auto* renderer = obj->GetComponent<engine::MeshRenderer>();
-        const float value = PickupValue(*obj);
-        if (value > 0 && (!renderer || renderer->enabled()) && ahead < view.pickup) {
+        if (!renderer || renderer->enabled()) {
             view.pickup = ahead;
             view.pickupValue = value;
         }
     }
-    return view;
 }
 
 int AutoplayDriver::PlanLane() const {
     const Game* g = game.get();
     if (!g) return 1;
     const int current = g->currLaneIndex;
-    const LaneView views[3] = {Look(0), Look(1), Look(2)};
+    LaneView views[3];
+    LookAll(views);
     auto cost = [&](int lane) {
         const LaneView& v = views[lane];
         float c = kLaneChangeCost * static_cast<float>(std::abs(lane - current));
@@ -111,15 +127,22 @@ void AutoplayDriver::UpdateSeen() {
         if (onRoad) seen_[kept++] = seen_[i];
     }
     seenCount_ = kept;
-    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
-    const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
-    const engine::RenderView view = Camera::RaceView(aspect);
-    // Without a race camera (a bare test world) there is no view to judge by: it sees what is placed.
-    const bool blind = !view.hasCamera || r->Checkpoints().size() != 3;
-    const glm::mat4 vp = engine::ViewProjection(view);
+    // The race view is made only once an object not yet seen needs judging: most frames have none.
+    bool viewMade = false, blind = true;
+    glm::mat4 vp(1);
     for (const RoadObjectsManager::Placed& p : placed) {
         const engine::GameObject* obj = p.object.get();
         if (!obj || seenCount_ >= kMaxSeen || Seen(obj, p.point)) continue;
+        if (!viewMade) {
+            viewMade = true;
+            const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
+            const float aspect =
+                w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+            const engine::RenderView view = Camera::RaceView(aspect);
+            // Without a race camera (a bare test world) there is no view to judge by: it sees what is placed.
+            blind = !view.hasCamera || r->Checkpoints().size() != 3;
+            vp = engine::ViewProjection(view);
+        }
         if (blind) {
             seen_[seenCount_++] = {obj, p.point};
             continue;
@@ -129,7 +152,7 @@ void AutoplayDriver::UpdateSeen() {
             if (p.point < raw.data() || p.point >= raw.data() + raw.size()) continue;
             const int n = static_cast<int>(raw.size());
             const int from = ((g->currCheckpointGlobal - kBehindCar) % n + n) % n;
-            if (Camera::See(vp, *obj, raw, from, static_cast<int>(p.point - raw.data())).readable())
+            if (Camera::Readable(vp, *obj, raw, from, static_cast<int>(p.point - raw.data())))
                 seen_[seenCount_++] = {obj, p.point};
         }
     }

@@ -57,7 +57,8 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     void RemapReferences(engine::CloneMap& map) override;
 
   private:
-    void Tap(int direction);  // -1: toward lane 0, +1: toward lane 2
+    void Tap(int direction);                // -1: toward lane 0, +1: toward lane 2
+    void LookAll(LaneView views[3]) const;  // Look of each lane, in one walk
     // Notes the objects that have become readable this frame and forgets those taken off the road.
     void UpdateSeen();
     bool Seen(const engine::GameObject* object, const Checkpoint* point) const;

@@ -64,8 +64,11 @@ engine::RenderView RaceView(float aspect) {
     return engine::MakeRenderView(engine::Camera::main(), aspect);
 }
 
-Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
-          int index) {
+namespace {
+// See, or with `onlyReadable` as soon as the box alone shows the object cannot be readable (off the view, or
+// too short even with no road in front of it), without walking the road: its pixels are then 0.
+Sight Look(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
+           int index, bool onlyReadable) {
     Sight sight;
     const auto* renderer = object.GetComponent<engine::MeshRenderer>();
     if (!renderer || !renderer->mesh || lane.empty()) return sight;
@@ -83,6 +86,10 @@ Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, con
     const glm::vec4 centre = m * glm::vec4(b.centre(), 1.0f);
     const float cx = centre.x / centre.w, cy = centre.y / centre.w;
     sight.inView = std::fabs(cx) <= 1 && std::fabs(cy) <= 1;
+    // The road in front can only take height away: top - bottom bounds the pixels from above.
+    if (onlyReadable &&
+        (!sight.inView || std::max(0.0f, top - bottom) * kReferenceHeight * 0.5f < kReadablePixels))
+        return sight;
 
     // The road's silhouette in front of the object: the highest point on screen of the lane between.
     float crest = -1e9f;
@@ -96,6 +103,17 @@ Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, con
     }
     sight.pixels = std::max(0.0f, top - std::max(bottom, crest)) * kReferenceHeight * 0.5f;
     return sight;
+}
+}  // namespace
+
+Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
+          int index) {
+    return Look(viewProjection, object, lane, from, index, false);
+}
+
+bool Readable(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
+              int index) {
+    return Look(viewProjection, object, lane, from, index, true).readable();
 }
 
 }  // namespace Racing::Camera

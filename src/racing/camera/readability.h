@@ -52,5 +52,8 @@ engine::RenderView RaceView(float aspect);
 // including, `index`, its own checkpoint, going round the lap's end when `index` < `from`.
 Sight See(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
           int index);
+// See(...).readable(), without looking at the road when the object's box alone rules it out.
+bool Readable(const glm::mat4& viewProjection, const engine::GameObject& object, const Lane& lane, int from,
+              int index);
 
 }  // namespace Racing::Camera

@@ -65,6 +65,10 @@ TEST_F(ReadabilityTest, MeasuresHeightViewAndTheRoadInFront) {
         EXPECT_EQ(s.inView, c.inView);
         EXPECT_NEAR(s.pixels, c.pixels, 0.1f);
         EXPECT_EQ(s.readable(), c.inView && c.pixels >= 16);
+        EXPECT_EQ(Racing::Camera::Readable(vp, Object(c.at, c.height), *c.road, 0,
+                                           static_cast<int>(c.road->size()) - 1),
+                  s.readable())
+            << "the quick answer is the measure's";
     }
 }
 

@@ -104,6 +104,31 @@ TEST_F(GameUITest, TheRaceDisplayShowsLivesPointsTimeAndOneNitroIndicator) {
     }
 }
 
+TEST_F(GameUITest, TheCountersFollowEveryChangeThoughTheyAreFormattedOnlyOnChange) {
+    // A frame after frame sequence, as the race controller calls it; each text must be the one for its time.
+    struct Step {
+        float time;
+        int lifes, scores;
+        const char* timer;
+    } steps[] = {{60, 3, 0, "01:00"},    {59.7f, 3, 0, "00:60"}, {59.4f, 3, 1, "00:59"},
+                 {59.2f, 2, 1, "00:59"}, {0.4f, 2, 1, "00:00"},  {-1, 2, 1, "00:00"},
+                 {75, 4, 12, "01:15"},   {75, 4, 12, "01:15"}};
+    for (const Step& s : steps) {
+        ui().UpdateGameInfo(s.lifes, s.scores);
+        ui().SetGameTime(s.time);
+        EXPECT_EQ(ui().timerText->text, s.timer) << s.time;
+        EXPECT_EQ(ui().lifesText->text, "Lifes: " + std::to_string(s.lifes)) << s.time;
+        EXPECT_EQ(ui().scoresText->text, std::to_string(s.scores)) << s.time;
+    }
+    // A label changed behind the display's back shows the counters again at the next call.
+    ui().timerText->text = "x";
+    ui().lifesText->text = "y";
+    ui().UpdateGameInfo(4, 12);
+    ui().SetGameTime(75.2f);
+    EXPECT_EQ(ui().timerText->text, "01:15");
+    EXPECT_EQ(ui().lifesText->text, "Lifes: 4");
+}
+
 TEST_F(GameUITest, TheFirstFadeToEndHidesTheBrokenGlassWhileASecondStillRuns) {
     ui().ShowBroken();
     EXPECT_TRUE(Shown(&ui().brokenGlass->gameObject()));
