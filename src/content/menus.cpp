@@ -8,11 +8,13 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
+#include "racing/ui/earned_unlocks.h"
 #include "racing/ui/first_race_hint.h"
 #include "racing/ui/fps_display.h"
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
+#include "racing/ui/unlock_offer.h"
 
 namespace content {
 
@@ -333,8 +335,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
                                 kPrimary, kPrimaryPressed, 36);
         select.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.selectCarBtn = select.gameObject().ref();
-        auto& buy = b.Button("UnlockCarButton", panel, "Unlock: watch an ad", Call(self, &GameUI::OnBuyCar),
-                             kReward, kRewardPressed, 30);
+        auto& buy = b.Button("UnlockCarButton", panel, Racing::UI::kWatchAdText,
+                             Call(self, &GameUI::OnBuyCar), kReward, kRewardPressed, 24);
         buy.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.buyCarBtn = buy.gameObject().ref();
         b.Button("BackButton", panel, "Back", Call(self, &GameUI::OnMainMenu))
@@ -351,8 +353,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
                               kPrimaryPressed, 40);
         race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.selectTrackBtn = race.gameObject().ref();
-        auto& buy = b.Button("UnlockTrackButton", panel, "Unlock: watch an ad", Call(self, &GameUI::OnBuyMap),
-                             kReward, kRewardPressed, 30);
+        auto& buy = b.Button("UnlockTrackButton", panel, Racing::UI::kWatchAdText,
+                             Call(self, &GameUI::OnBuyMap), kReward, kRewardPressed, 24);
         buy.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.buyTrackBtn = buy.gameObject().ref();
         b.Button("BackButton", panel, "Back", Call(self, &GameUI::OnMainMenu))
@@ -411,6 +413,15 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         const engine::Transform* hint = ui.panelGame->transform().Find("LaneHint");
         h.hint = hint ? &hint->gameObject() : nullptr;
         h.game = setup.game;
+    });
+    uiObject.AddComponent<Racing::UI::PlayRecord>();
+    uiObject.AddConfigured<Racing::UI::UnlockOffer>([&](Racing::UI::UnlockOffer& offer) {
+        auto caption = [](const engine::Ref<GameObject>& button) -> engine::Ref<engine::ui::Label> {
+            const engine::Transform* c = button ? button->transform().Find("Caption") : nullptr;
+            return c ? c->gameObject().GetComponent<engine::ui::Label>() : nullptr;
+        };
+        offer.carCaption = caption(ui.buyCarBtn);
+        offer.trackCaption = caption(ui.buyTrackBtn);
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.fpsDisplay = fps.gameObject().ref();

@@ -1,6 +1,7 @@
 // House ads: the card file, loading on the ad's own thread, the cards on screen with their countdown, the
 // whole flow through the ads helper, and the choice of service.
 #include "content/ads/house_ads.h"
+#include "engine/ads/frequency_cap.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,9 @@ TEST(HouseAdsChoice, OffOrHouse) {
     std::string error;
     EXPECT_EQ(content::MakeAdService("off", &error), nullptr);
     EXPECT_EQ(error, "");
-    EXPECT_NE(dynamic_cast<HouseAds*>(content::MakeAdService("house", &error).get()), nullptr);
+    // The house ads come through the frequency cap, as a network's ads would.
+    EXPECT_NE(dynamic_cast<engine::ads::CappedAdService*>(content::MakeAdService("house", &error).get()),
+              nullptr);
     EXPECT_EQ(error, "");
     EXPECT_EQ(content::MakeAdService("houses", &error), nullptr);
     EXPECT_EQ(error, "want off or house, not 'houses'");
