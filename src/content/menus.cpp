@@ -14,6 +14,7 @@
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
+#include "racing/ui/settings_panel.h"
 #include "racing/ui/unlock_offer.h"
 
 namespace content {
@@ -30,12 +31,15 @@ namespace {
 constexpr Rgba kInk{1, 1, 1, 1};
 constexpr Rgba kDim{0.02f, 0.03f, 0.07f, 0.72f};
 constexpr Rgba kPanel{0.06f, 0.09f, 0.17f, 0.94f};
-constexpr Rgba kPrimary{0.95f, 0.45f, 0.1f, 1};
-constexpr Rgba kPrimaryPressed{0.75f, 0.32f, 0.05f, 1};
+// Every button colour keeps white text at 4.5:1 or more (kPrimary 4.7, kSecondary 4.6, kReward 5.4).
+constexpr Rgba kPrimary{0.78f, 0.3f, 0.02f, 1};
+constexpr Rgba kPrimaryPressed{0.6f, 0.22f, 0.02f, 1};
 constexpr Rgba kSecondary{0.2f, 0.45f, 0.85f, 1};
 constexpr Rgba kSecondaryPressed{0.15f, 0.32f, 0.62f, 1};
-constexpr Rgba kReward{0.15f, 0.62f, 0.3f, 1};
-constexpr Rgba kRewardPressed{0.1f, 0.45f, 0.2f, 1};
+constexpr Rgba kReward{0.1f, 0.47f, 0.2f, 1};
+constexpr Rgba kRewardPressed{0.06f, 0.34f, 0.14f, 1};
+constexpr Rgba kDanger{0.7f, 0.1f, 0.1f, 1};  // white text 6.4:1
+constexpr Rgba kDangerPressed{0.52f, 0.06f, 0.06f, 1};
 constexpr Rgba kNitroLit{0.3f, 0.85f, 1, 1};
 constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
 
@@ -239,6 +243,115 @@ void CrackGlass(engine::ui::Strokes& glass) {
         }
 }
 
+// Opens the settings panel over the main menu (false) or the pause panel (true).
+std::function<void()> OpenSettings(bool fromPause) {
+    return [fromPause] {
+        if (Racing::UI::SettingsPanel* s = Racing::UI::SettingsPanel::instance.get()) s->Open(fromPause);
+    };
+}
+
+// The settings panel: a row for each setting in a centre column that shares the screen's height out, so
+// that it fits from a short 21:9 window to a tall phone; and the reset's confirmation over it.
+GameObject& BuildSettings(Builder& b, GameObject& canvas, GameObject& uiObject) {
+    using Racing::UI::SettingsPanel;
+    GameObject& panel =
+        b.Panel("PanelSettings", canvas, {kPanel.r, kPanel.g, kPanel.b, 1}, true).gameObject();
+    b.Title(panel, "Settings");
+    SettingsPanel& settings = uiObject.AddComponent<SettingsPanel>();
+    settings.panel = panel.ref();
+    const engine::Ref<SettingsPanel> self = &settings;
+    auto run = [self](void (SettingsPanel::*op)()) {
+        return [self, op] {
+            if (SettingsPanel* s = self.get()) (s->*op)();
+        };
+    };
+    auto step = [self](void (SettingsPanel::*op)(bool), bool up) {
+        return [self, op, up] {
+            if (SettingsPanel* s = self.get()) (s->*op)(up);
+        };
+    };
+
+    auto& column = b.Object("Rows", panel).AddComponent<engine::ui::Panel>();
+    column.anchorMin = {0.5f, 0};
+    column.anchorMax = {0.5f, 1};
+    column.offsetMin = {-310, 116};
+    column.offsetMax = {310, -104};
+    constexpr int kRows = 9;
+    int rowIndex = 0;
+    auto row = [&](const char* name, const char* text) -> GameObject& {
+        auto& r = b.Object(name, column.gameObject()).AddComponent<engine::ui::Panel>();
+        const float top = 1 - static_cast<float>(rowIndex) / kRows;
+        const float bottom = 1 - static_cast<float>(rowIndex + 1) / kRows;
+        r.Stretch({0, bottom}, {1, top}, 3);
+        ++rowIndex;
+        if (text)
+            b.Label("Name", r.gameObject(), text, 26, TextAlignment::MiddleLeft).Stretch({0, 0}, {0.56f, 1});
+        return r.gameObject();
+    };
+    auto valueOf = [](engine::ui::Button& button) {
+        return button.gameObject()
+            .transform()
+            .Find("Caption")
+            ->gameObject()
+            .GetComponent<engine::ui::Label>();
+    };
+    auto volume = [&](const char* name, const char* text, void (SettingsPanel::*op)(bool), const char* down,
+                      const char* up) {
+        GameObject& r = row(name, text);
+        b.Button(down, r, "-", step(op, false), kSecondary, kSecondaryPressed, 30)
+            .Stretch({0.58f, 0}, {0.72f, 1});
+        auto& value = b.Label("Value", r, "100 %", 26);
+        value.Stretch({0.72f, 0}, {0.86f, 1});
+        b.Button(up, r, "+", step(op, true), kSecondary, kSecondaryPressed, 30).Stretch({0.86f, 0}, {1, 1});
+        return engine::Ref<engine::ui::Label>(&value);
+    };
+    auto toggle = [&](const char* name, const char* text, void (SettingsPanel::*op)(), const char* button) {
+        GameObject& r = row(name, text);
+        auto& t = b.Button(button, r, "Off", run(op), kSecondary, kSecondaryPressed, 26);
+        t.Stretch({0.58f, 0}, {1, 1});
+        return valueOf(t);
+    };
+    settings.music =
+        volume("Music", "Music volume", &SettingsPanel::StepMusic, "MusicDownButton", "MusicUpButton");
+    settings.effects = volume("Effects", "Effects volume", &SettingsPanel::StepEffects, "EffectsDownButton",
+                              "EffectsUpButton");
+    settings.mute = toggle("Mute", "Mute (M)", &SettingsPanel::ToggleMute, "MuteButton");
+    settings.motion = toggle("Motion", "Reduced motion", &SettingsPanel::ToggleReducedMotion, "MotionButton");
+    settings.textSize = toggle("TextSize", "Text size", &SettingsPanel::NextTextSize, "TextSizeButton");
+    settings.vibration = toggle("Vibration", "Vibration", &SettingsPanel::ToggleVibration, "VibrationButton");
+    settings.fps = toggle("Fps", "Show frame rate", &SettingsPanel::ToggleFps, "FpsButton");
+    settings.ads = toggle("Ads", "Ads", &SettingsPanel::ToggleAds, "AdsButton");
+    GameObject& reset = row("Reset", nullptr);
+    auto& resetButton = b.Button("ResetButton", reset, "Reset progress...", run(&SettingsPanel::AskReset),
+                                 kDanger, kDangerPressed, 26);
+    resetButton.Stretch();
+    settings.resetButton = reset.ref();
+    b.Button("BackButton", panel, "Back", run(&SettingsPanel::Close)).PlaceAt({0.5f, 0}, {220, 68}, {0, 34});
+
+    // The confirmation, over the panel.
+    GameObject& confirm = b.Panel("ConfirmReset", panel, kDim, true).gameObject();
+    auto& box = b.Object("Box", confirm).AddComponent<engine::ui::Panel>();
+    box.PlaceAt({0.5f, 0.5f}, {600, 300});
+    box.color = {kPanel.r, kPanel.g, kPanel.b, 1};
+    box.cornerRadius = 16;
+    auto& question =
+        b.Label("Question", box.gameObject(),
+                "Reset all progress? Unlocked cars and tracks, your choices and your best time are "
+                "forgotten. Settings stay.",
+                28);
+    question.wrap = true;
+    question.Stretch({0, 0.4f}, {1, 1}, 20);
+    b.Button("CancelResetButton", box.gameObject(), "Cancel", run(&SettingsPanel::CancelReset))
+        .PlaceAt({0.5f, 0}, {250, 80}, {-135, 24});
+    b.Button("ConfirmResetButton", box.gameObject(), "Reset", run(&SettingsPanel::ConfirmReset), kDanger,
+             kDangerPressed)
+        .PlaceAt({0.5f, 0}, {250, 80}, {135, 24});
+    settings.confirm = confirm.ref();
+    confirm.SetActive(false);
+    panel.SetActive(false);
+    return panel;
+}
+
 }  // namespace
 
 std::vector<MenuItem> CarMenuItems(const Content& content) {
@@ -317,11 +430,13 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         };
         const Entry row[] = {{"GarageButton", "Garage", Call(self, &GameUI::OnGarage)},
                              {"TracksButton", "Tracks", Call(self, &GameUI::OnSelectTrack)},
+                             {"SettingsButton", "Settings", OpenSettings(false)},
                              {"PrivacyButton", "Privacy", Call(self, &GameUI::OnPrivacy, true)},
                              {"ExitButton", "Exit", Call(self, &GameUI::OnExit)}};
-        for (int i = 0; i < 4; ++i)
-            b.Button(row[i].name, panel, row[i].caption, row[i].click)
-                .PlaceAt({0.5f, 0}, {146, 68}, {-234 + 156.0f * static_cast<float>(i), 34});
+        constexpr int kRow = static_cast<int>(std::size(row));
+        for (int i = 0; i < kRow; ++i)
+            b.Button(row[i].name, panel, row[i].caption, row[i].click, kSecondary, kSecondaryPressed, 26)
+                .PlaceAt({0.5f, 0}, {120, 68}, {128.0f * (static_cast<float>(i) - (kRow - 1) * 0.5f), 34});
     }
 
     // Garage.
@@ -371,6 +486,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             .PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
         b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
             .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
+        b.Button("SettingsButton", panel, "Settings", OpenSettings(true))
+            .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -170});
     }
 
     ui.panelWin = BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin).ref();
@@ -394,6 +511,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             .PlaceAt({0.5f, 0}, {260, 80}, {0, 40});
         panel.SetActive(false);
     }
+    ui.panelSettings = BuildSettings(b, canvas, uiObject).ref();
     // The frame rate, over everything; F3 shows and hides it.
     auto& fps = b.Label("FPS", canvas, "", 24, TextAlignment::MiddleRight);
     fps.PlaceAt({1, 1}, {200, 34}, {-24, -84});
@@ -402,12 +520,20 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         [&](Racing::Utils::FPSDisplay& d) { d.text = &fps; });
     fps.gameObject().SetActive(engine::settings::Current().GetInt(Racing::UI::KeyActions::kShowFpsKey, 0) ==
                                1);
+    uiObject.GetComponent<Racing::UI::SettingsPanel>()->fpsDisplay = fps.gameObject().ref();
 
     // Keys and the gamepad, with the button each screen opens focused on.
     auto button = [](const engine::Ref<GameObject>& panel,
                      const char* name) -> engine::Ref<engine::ui::Button> {
         const engine::Transform* child = panel ? panel->transform().Find(name) : nullptr;
         return child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    };
+    auto nested = [](const engine::Ref<GameObject>& panel,
+                     std::initializer_list<const char*> path) -> engine::Ref<engine::ui::Button> {
+        const engine::Transform* at = panel ? &panel->transform() : nullptr;
+        for (const char* name : path)
+            at = at ? at->Find(name) : nullptr;
+        return at ? at->gameObject().GetComponent<engine::ui::Button>() : nullptr;
     };
     uiObject.AddConfigured<Racing::UI::FirstRaceHint>([&](Racing::UI::FirstRaceHint& h) {
         const engine::Transform* hint = ui.panelGame->transform().Find("LaneHint");
@@ -436,6 +562,9 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             {"Win", {button(ui.panelWin, "AgainButton")}},
             {"Lose", {button(ui.panelLose, "AgainButton")}},
             {"Privacy", {button(ui.panelPolicy, "CloseButton")}},
+            {"Settings", {nested(ui.panelSettings, {"Rows", "Mute", "MuteButton"})}},
+            {Racing::UI::KeyActions::kResetConfirm,
+             {nested(ui.panelSettings, {"ConfirmReset", "Box", "CancelResetButton"})}},
         };
     });
     for (auto* panel :
