@@ -46,12 +46,13 @@ constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
 constexpr int kLeaderboardRows = 5;
 constexpr int kNitroLevels = 5;  // charge levels 0 to 4
 
+// The whole policy: it ships with the game and is read here, so it points at no page elsewhere.
 constexpr const char* kPrivacyText =
-    "Lane Racer keeps your progress (the car and track you chose, what you unlocked and your best time) "
-    "only on this device. It sends nothing about you anywhere. The ads shown between races are our own "
-    "cards for the game's cars and tracks; they collect nothing. You can remove every trace of the game by "
-    "deleting its data folder. The whole policy is on <link=https://lane-racer.example/privacy>our privacy "
-    "page</link>; questions go to <link=mailto:privacy@lane-racer.example>privacy@lane-racer.example</link>.";
+    "Lane Racer keeps your progress (the car and track you chose, what you unlocked, your best time and "
+    "your settings) only on this device. It sends nothing about you anywhere and asks no account. The ads "
+    "are our own cards for the game's cars and tracks, made on this device; they collect nothing and can be "
+    "turned off in Settings. Resetting your progress in Settings, or deleting the game's data folder (in the "
+    "browser: the site's storage), removes every trace of the game.";
 
 class Builder {
   public:
@@ -354,6 +355,14 @@ GameObject& BuildSettings(Builder& b, GameObject& canvas, GameObject& uiObject) 
 
 }  // namespace
 
+namespace {
+bool exitShown = true;
+}  // namespace
+
+void SetExitShown(bool shown) {
+    exitShown = shown;
+}
+
 std::vector<MenuItem> CarMenuItems(const Content& content) {
     // Designer data: the garage's names, in the order of the car templates; the last car is unlocked by
     // watching a rewarded ad.
@@ -433,19 +442,23 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
                              {"SettingsButton", "Settings", OpenSettings(false)},
                              {"PrivacyButton", "Privacy", Call(self, &GameUI::OnPrivacy, true)},
                              {"ExitButton", "Exit", Call(self, &GameUI::OnExit)}};
-        constexpr int kRow = static_cast<int>(std::size(row));
-        for (int i = 0; i < kRow; ++i)
+        const int shown = static_cast<int>(std::size(row)) - (exitShown ? 0 : 1);  // Exit comes last
+        for (int i = 0; i < shown; ++i)
             b.Button(row[i].name, panel, row[i].caption, row[i].click, kSecondary, kSecondaryPressed, 26)
-                .PlaceAt({0.5f, 0}, {120, 68}, {128.0f * (static_cast<float>(i) - (kRow - 1) * 0.5f), 34});
+                .PlaceAt({0.5f, 0}, {120, 68},
+                         {128.0f * (static_cast<float>(i) - (static_cast<float>(shown) - 1) * 0.5f), 34});
     }
 
     // Garage.
+    engine::Ref<GameObject> inUseLabel;
     {
         GameObject& panel = b.Panel("PanelGarage", canvas).gameObject();
         ui.panelGarage = panel.ref();
         b.Title(panel, "Garage");
         BuildBrowser(b, panel, self, &GameUI::OnNextCar, ui.carCaption);
-        b.Label("InUse", panel, "Your car", 32).PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        auto& inUse = b.Label("InUse", panel, Racing::UI::kRacesNextText, 30);
+        inUse.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        inUseLabel = inUse.gameObject().ref();
         auto& select = b.Button("SelectCarButton", panel, "Select", Call(self, &GameUI::OnSelectCar),
                                 kPrimary, kPrimaryPressed, 36);
         select.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
@@ -501,10 +514,14 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         b.Title(panel, "Privacy");
         auto& text = b.Object("PolicyText", panel).AddComponent<engine::ui::RichLabel>();
         text.text = kPrivacyText;
-        text.fontSize = 30;
+        text.fontSize = 24;
         text.wrap = true;
         text.alignment = TextAlignment::UpperLeft;
-        text.PlaceAt({0.5f, 1}, {600, 420}, {0, -130});
+        // Between the title and the Close button, however tall the screen.
+        text.anchorMin = {0.5f, 0};
+        text.anchorMax = {0.5f, 1};
+        text.offsetMin = {-300, 136};
+        text.offsetMax = {300, -116};
         text.gameObject().AddComponent<Racing::Utils::ObjectHyperlinks>();
         b.Button("CloseButton", panel, "Close", Call(self, &GameUI::OnPrivacy, false), kPrimary,
                  kPrimaryPressed)
@@ -548,6 +565,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         };
         offer.carCaption = caption(ui.buyCarBtn);
         offer.trackCaption = caption(ui.buyTrackBtn);
+        offer.inUse = inUseLabel;
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.fpsDisplay = fps.gameObject().ref();

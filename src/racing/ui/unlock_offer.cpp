@@ -30,6 +30,10 @@ void UnlockOffer::Update() {
     const bool ready = RewardedAdReady();
     Show(carCaption, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
     Show(trackCaption, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
+    if (engine::GameObject* label = inUse.get()) {
+        const bool chosen = ui->currentCarIndex == ui->selectedCarIndex;
+        if (label->activeSelf() != chosen) label->SetActive(chosen);
+    }
 }
 
 }  // namespace Racing::UI
