@@ -32,6 +32,11 @@ inline constexpr engine::ads::FrequencyCap kAdFrequencyCap{3, 180};
 // current world's real-time clock.
 std::unique_ptr<engine::ads::AdService> WithFrequencyCap(std::unique_ptr<engine::ads::AdService> service);
 
+// The player as the house ads' cards ask about them: the item of the rewarded ad being shown (from the
+// ads helper) and what the player owns (the menus' items and the stored unlocks).
+struct HouseAdsPlayer;
+HouseAdsPlayer PlayerForHouseAds();
+
 // Adds the object "AdMobHelper" with the helper to the active scene (the game scene, while it is built).
 Racing::AdMob::AdMobHelper& AddAdMobHelper(engine::World& world);
 
