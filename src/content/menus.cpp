@@ -40,6 +40,7 @@ constexpr Rgba kReward{0.1f, 0.47f, 0.2f, 1};
 constexpr Rgba kRewardPressed{0.06f, 0.34f, 0.14f, 1};
 constexpr Rgba kDanger{0.7f, 0.1f, 0.1f, 1};  // white text 6.4:1
 constexpr Rgba kDangerPressed{0.52f, 0.06f, 0.06f, 1};
+constexpr Rgba kLock{1, 0.85f, 0.35f, 1};  // the lock and its word, over the veil: 9:1 and more
 constexpr Rgba kNitroLit{0.3f, 0.85f, 1, 1};
 constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
 
@@ -96,8 +97,13 @@ class Builder {
         return button;
     }
 
-    // A panel's title at the top of the screen.
+    // A panel's title at the top of the screen, on a plate of its own: the sky behind it may be light.
     engine::ui::Label& Title(GameObject& parent, const char* text) {
+        auto& plate = Object("TitlePlate", parent).AddComponent<engine::ui::Image>();
+        const float width = std::min(620.0f, engine::ui::MeasureText(text, 56) + 64);
+        plate.PlaceAt({0.5f, 1}, {width, 80}, {0, -24});
+        plate.color = kDim;
+        plate.cornerRadius = 16;
         auto& title = Label("Title", parent, text, 56);
         title.PlaceAt({0.5f, 1}, {620, 80}, {0, -24});
         return title;
@@ -196,19 +202,51 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     return panel;
 }
 
-// Previous and next arrows at the screen's sides, and a caption under the title.
-void BuildBrowser(Builder& b, GameObject& panel, engine::Ref<GameUI> self, void (GameUI::*next)(bool),
-                  engine::Ref<engine::ui::RichLabel>& caption) {
+// Previous and next arrows at the screen's sides, a caption under the title on a plate of its own (the
+// model and the sky behind it change), and the veil that dims a locked item with a lock over it.
+// Returns the veil, hidden.
+GameObject& BuildBrowser(Builder& b, GameObject& panel, engine::Ref<GameUI> self, void (GameUI::*next)(bool),
+                         engine::Ref<engine::ui::RichLabel>& caption) {
+    auto& veil = b.Object("LockedVeil", panel).AddComponent<engine::ui::Image>();
+    veil.Stretch();
+    veil.offsetMin = {0, 236};
+    veil.offsetMax = {0, -178};
+    veil.color = {0.02f, 0.03f, 0.07f, 0.6f};
+    GameObject& lock = b.Object("Lock", veil.gameObject());
+    lock.AddComponent<engine::ui::Panel>().PlaceAt({0.5f, 0.5f}, {160, 150}, {0, 0});
+    auto& body = b.Object("Body", lock).AddComponent<engine::ui::Image>();
+    body.PlaceAt({0.5f, 1}, {64, 50}, {0, -52});
+    body.color = kLock;
+    body.cornerRadius = 8;
+    auto& shackle = b.Object("Shackle", lock).AddComponent<engine::ui::Strokes>();
+    shackle.PlaceAt({0.5f, 1}, {40, 40}, {0, -14});
+    shackle.color = kLock;
+    shackle.thickness = 8;
+    shackle.segments = {{{0.1f, 0}, {0.1f, 0.6f}},
+                        {{0.1f, 0.6f}, {0.3f, 0.95f}},
+                        {{0.3f, 0.95f}, {0.7f, 0.95f}},
+                        {{0.7f, 0.95f}, {0.9f, 0.6f}},
+                        {{0.9f, 0.6f}, {0.9f, 0}}};
+    auto& word = b.Label("Text", lock, "Locked", 30);
+    word.PlaceAt({0.5f, 0}, {160, 40}, {0, 0});
+    word.color = kLock;
+    veil.gameObject().SetActive(false);
+
+    auto& plate = b.Object("CaptionPlate", panel).AddComponent<engine::ui::Image>();
+    plate.PlaceAt({0.5f, 1}, {420, 64}, {0, -110});
+    plate.color = kDim;
+    plate.cornerRadius = 14;
     auto& label = b.Object("Caption", panel).AddComponent<engine::ui::RichLabel>();
     label.raycastTarget = false;
     label.fontSize = 44;
     label.color = {1, 0.85f, 0.35f, 1};
-    label.PlaceAt({0.5f, 1}, {560, 64}, {0, -110});
+    label.PlaceAt({0.5f, 1}, {400, 64}, {0, -110});
     caption = &label;
     b.Button("PreviousButton", panel, "<", Call(self, next, false), kSecondary, kSecondaryPressed, 54)
         .PlaceAt({0, 0.5f}, {96, 140}, {24, 20});
     b.Button("NextButton", panel, ">", Call(self, next, true), kSecondary, kSecondaryPressed, 54)
         .PlaceAt({1, 0.5f}, {96, 140}, {-24, 20});
+    return veil.gameObject();
 }
 
 // Cracks running out from a point of impact, with rings joining them: lines in shares of the screen.
@@ -450,12 +488,13 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     }
 
     // Garage.
-    engine::Ref<GameObject> inUseLabel;
+    engine::Ref<GameObject> inUseLabel, carVeil, trackVeil;
+    engine::Ref<engine::ui::Label> trackBest;
     {
         GameObject& panel = b.Panel("PanelGarage", canvas).gameObject();
         ui.panelGarage = panel.ref();
         b.Title(panel, "Garage");
-        BuildBrowser(b, panel, self, &GameUI::OnNextCar, ui.carCaption);
+        carVeil = BuildBrowser(b, panel, self, &GameUI::OnNextCar, ui.carCaption).ref();
         auto& inUse = b.Label("InUse", panel, Racing::UI::kRacesNextText, 30);
         inUse.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         inUseLabel = inUse.gameObject().ref();
@@ -476,7 +515,10 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         GameObject& panel = b.Panel("PanelSelectRace", canvas).gameObject();
         ui.panelSelectRace = panel.ref();
         b.Title(panel, "Choose a track");
-        BuildBrowser(b, panel, self, &GameUI::OnNextTrack, ui.trackCaption);
+        trackVeil = BuildBrowser(b, panel, self, &GameUI::OnNextTrack, ui.trackCaption).ref();
+        auto& best = b.Label("BestTime", panel, "", 28);
+        best.PlaceAt({0.5f, 1}, {400, 40}, {0, -178});
+        trackBest = &best;
         auto& race = b.Button("RaceButton", panel, "Race!", Call(self, &GameUI::OnStart), kPrimary,
                               kPrimaryPressed, 40);
         race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
@@ -566,6 +608,9 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         offer.carCaption = caption(ui.buyCarBtn);
         offer.trackCaption = caption(ui.buyTrackBtn);
         offer.inUse = inUseLabel;
+        offer.carVeil = carVeil;
+        offer.trackVeil = trackVeil;
+        offer.trackBest = trackBest;
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.fpsDisplay = fps.gameObject().ref();

@@ -20,6 +20,9 @@ inline constexpr const char* kRacesStarted = "RacesStarted";
 // ad's reward is.
 inline constexpr const char* kTrackWins = "TrackWins";
 inline constexpr const char* kCarFinishes = "CarFinishes";
+// + track index: float seconds, a track's own best time, shown in the track choice. Nothing writes it yet
+// (a per-track leaderboard will); absent, the track choice shows no best time for that track.
+inline constexpr const char* kTrackBestResult = "TrackBestResult";
 
 // The player's settings (the settings panel). Absent keys read as the default given.
 inline constexpr const char* kShowFps = "ShowFPS";              // int 0 or 1, default 0: the frame rate shows
@@ -41,6 +44,9 @@ inline std::string TrackUnlockedKey(int track) {
 }
 inline std::string TrackWinsKey(int track) {
     return kTrackWins + std::to_string(track);
+}
+inline std::string TrackBestResultKey(int track) {
+    return kTrackBestResult + std::to_string(track);
 }
 inline std::string CarFinishesKey(int car) {
     return kCarFinishes + std::to_string(car);

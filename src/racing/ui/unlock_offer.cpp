@@ -1,7 +1,9 @@
 #include "racing/ui/unlock_offer.h"
 
+#include "engine/settings/settings_store.h"
 #include "racing/ads/ad_mob_helper.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
 
@@ -16,7 +18,23 @@ std::string UnlockOfferText(bool adReady, const EarnProgress& progress) {
            std::to_string(progress.need);
 }
 
+std::string TrackBestText(int track) {
+    const engine::SettingsStore& store = engine::settings::Current();
+    const std::string key = StoredProgress::TrackBestResultKey(track);
+    if (!store.HasKey(key)) return "";
+    const float best = store.GetFloat(key, 0);
+    return best > 0 ? "Best: " + GameUI::TimeToStringMMSS(best) : "";
+}
+
 namespace {
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (engine::GameObject* o = object.get(); o && o->activeSelf() != active) o->SetActive(active);
+}
+bool Active(const engine::Ref<engine::GameObject>& object) {
+    const engine::GameObject* o = object.get();
+    return o && o->activeSelf();
+}
+
 void Show(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
     engine::ui::Label* l = label.get();
     if (!l || l->text == text) return;
@@ -30,10 +48,11 @@ void UnlockOffer::Update() {
     const bool ready = RewardedAdReady();
     Show(carCaption, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
     Show(trackCaption, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
-    if (engine::GameObject* label = inUse.get()) {
-        const bool chosen = ui->currentCarIndex == ui->selectedCarIndex;
-        if (label->activeSelf() != chosen) label->SetActive(chosen);
-    }
+    SetActive(inUse, ui->currentCarIndex == ui->selectedCarIndex);
+    Show(trackBest, TrackBestText(ui->currentTrackIndex));
+    // Locked is what GameUI shows the unlock button for.
+    SetActive(carVeil, Active(ui->buyCarBtn));
+    SetActive(trackVeil, Active(ui->buyTrackBtn));
 }
 
 }  // namespace Racing::UI
