@@ -31,10 +31,10 @@ namespace {
 constexpr Rgba kInk{1, 1, 1, 1};
 constexpr Rgba kDim{0.02f, 0.03f, 0.07f, 0.72f};
 constexpr Rgba kPanel{0.06f, 0.09f, 0.17f, 0.94f};
-// Every button colour keeps white text at 4.5:1 or more (kPrimary 4.7, kSecondary 4.6, kReward 5.4).
+// Every button colour keeps white text at 4.5:1 or more (kPrimary 4.7, kSecondary 5.3, kReward 5.4).
 constexpr Rgba kPrimary{0.78f, 0.3f, 0.02f, 1};
 constexpr Rgba kPrimaryPressed{0.6f, 0.22f, 0.02f, 1};
-constexpr Rgba kSecondary{0.2f, 0.45f, 0.85f, 1};
+constexpr Rgba kSecondary{0.17f, 0.4f, 0.8f, 1};
 constexpr Rgba kSecondaryPressed{0.15f, 0.32f, 0.62f, 1};
 constexpr Rgba kReward{0.1f, 0.47f, 0.2f, 1};
 constexpr Rgba kRewardPressed{0.06f, 0.34f, 0.14f, 1};
