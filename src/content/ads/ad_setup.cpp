@@ -42,9 +42,9 @@ HouseAdsPlayer PlayerForHouseAds() {
             return Item{HouseAdCard::Kind::Track, ui->trackInfos[id].name};
         return std::nullopt;
     };
-    player.owns = [](const Item& item) {
+    player.owns = [](const Item& item) -> std::optional<bool> {
         const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get();
-        if (!ui) return true;  // without the menus nothing is called locked
+        if (!ui) return std::nullopt;  // without the menus nothing is called locked
         auto& store = engine::settings::Current();
         if (item.kind == HouseAdCard::Kind::Car) {
             for (size_t i = 0; i < ui->carInfos.size(); ++i)
@@ -57,7 +57,7 @@ HouseAdsPlayer PlayerForHouseAds() {
                     return !ui->trackInfos[i].isRewarded ||
                            store.GetInt(keys::TrackUnlockedKey(static_cast<int>(i)), 0) == 1;
         }
-        return true;  // a card for an item the game does not hold claims nothing
+        return std::nullopt;  // a card for an item the game does not hold claims nothing
     };
     return player;
 }

@@ -135,8 +135,9 @@ std::string Article(const HouseAdCard& card) {
 std::string Tag(const HouseAdCard& card, const HouseAdsPlayer& player, bool rewarded) {
     const bool car = card.kind == HouseAdCard::Kind::Car;
     if (rewarded) return car ? "UNLOCK A CAR" : "UNLOCK A TRACK";
-    if (!player.owns) return car ? "IN THE GARAGE" : "ON THE MAP";
-    if (player.owns({card.kind, card.name})) return car ? "IN YOUR GARAGE" : "ON YOUR MAP";
+    const std::optional<bool> owned = player.owns ? player.owns({card.kind, card.name}) : std::nullopt;
+    if (!owned) return car ? "IN THE GARAGE" : "ON THE MAP";
+    if (*owned) return car ? "IN YOUR GARAGE" : "ON YOUR MAP";
     return car ? "LOCKED: UNLOCK IT IN THE GARAGE" : "LOCKED: UNLOCK IT IN THE TRACK CHOICE";
 }
 

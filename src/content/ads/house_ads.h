@@ -53,8 +53,9 @@ struct HouseAdsPlayer {
     };
     // The item that the rewarded ad being shown unlocks; the card shows it and names it.
     std::function<std::optional<Item>()> rewardItem;
-    // Whether the player has the item already; a card for one they have never calls it locked.
-    std::function<bool(const Item&)> owns;
+    // Whether the player has the item already (none: the game holds no such item); a card for one they
+    // have never calls it locked.
+    std::function<std::optional<bool>(const Item&)> owns;
 };
 
 class HouseAds final : public engine::ads::AdService {

@@ -42,7 +42,7 @@ TEST(HouseAdsCards, TheShippedFilePromotesOurCarsAndTracks) {
         cars += c.kind == HouseAdCard::Kind::Car;
         EXPECT_FALSE(c.text.empty()) << c.name;
     }
-    EXPECT_EQ(tracks, (std::set<std::string>{"Coast Road", "Rolling Hills", "Canyon Run"}));
+    EXPECT_EQ(tracks, (std::set<std::string>{"Coast Road", "Rolling Hills", "Red Canyon"}));
     EXPECT_GT(cars, 0);
 }
 
@@ -227,7 +227,9 @@ TEST_F(HouseAdsTest, TheInterstitialCardClosesAtOnceAndTheCardsTakeTurns) {
 TEST_F(HouseAdsTest, CardsSayWhatIsTrueForThePlayer) {
     const char* deck = R"({"cards": [{"kind": "car", "name": "Coupe"}, {"kind": "car", "name": "Buggy"}]})";
     content::HouseAdsPlayer player;
-    player.owns = [](const content::HouseAdsPlayer::Item& item) { return item.name == "Coupe"; };
+    player.owns = [](const content::HouseAdsPlayer::Item& item) -> std::optional<bool> {
+        return item.name == "Coupe";
+    };
     player.rewardItem = [] {
         return std::optional<content::HouseAdsPlayer::Item>({HouseAdCard::Kind::Track, "Canyon Run"});
     };
