@@ -13,6 +13,7 @@
 #include "content/state_line.h"
 #include "engine/ads/ad_service.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/input/haptics.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "engine/settings/settings_store.h"
@@ -40,6 +41,14 @@ int main() {
     // A page cannot close itself: the menu shows no Exit. Reduced motion follows the browser's
     // prefers-reduced-motion until the player chooses in the settings.
     content::SetExitShown(false);
+    // A vibration is the phone's, where the browser offers one.
+    engine::Haptics::SetPulse([](float, int milliseconds) {
+        EM_ASM(
+            {
+                if (navigator.vibrate) navigator.vibrate($0);
+            },
+            milliseconds);
+    });
     Racing::UI::PlayerSettings::SetSystemReducedMotion(
         EM_ASM_INT({
             return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "racing/ui/earned_unlocks.h"
 #include "racing/ui/first_race_hint.h"
 #include "racing/ui/fps_display.h"
+#include "racing/ui/impact_vibration.h"
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
@@ -600,6 +601,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         h.game = setup.game;
     });
     uiObject.AddComponent<Racing::UI::PlayRecord>();
+    uiObject.AddComponent<Racing::UI::ImpactVibration>();
     uiObject.AddConfigured<Racing::UI::UnlockOffer>([&](Racing::UI::UnlockOffer& offer) {
         auto caption = [](const engine::Ref<GameObject>& button) -> engine::Ref<engine::ui::Label> {
             const engine::Transform* c = button ? button->transform().Find("Caption") : nullptr;

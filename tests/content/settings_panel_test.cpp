@@ -1,6 +1,7 @@
 // The settings panel as a player meets it, headless on an on-disk store: from the main menu and from the
 // pause panel, every setting stored by its own key and read back after a restart of the program, the M
 // key, the announcement the sound side listens to, and the reset behind its confirmation.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,10 +9,12 @@
 #include "content/boot.h"
 #include "content/menu_script.h"
 #include "engine/ads/ad_service.h"
+#include "engine/input/haptics.h"
 #include "engine/scene/world.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text_scale.h"
+#include "racing/car/car_view.h"
 #include "racing/ui/fps_display.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/player_settings.h"
@@ -143,6 +146,27 @@ TEST_F(SettingsPanelTest, ResetForgetsProgressOnlyOnceConfirmed) {
         EXPECT_FALSE(disk_->HasKey(key)) << key;
     EXPECT_EQ(disk_->GetInt(keys::kTextSize), 130) << "settings stay";
     EXPECT_EQ(GameUI::instance->currentCarIndex, 0);
+}
+
+int pulses = 0;
+float strongest = 0;
+void CountPulse(float strength, int) {
+    ++pulses;
+    strongest = std::max(strongest, strength);
+}
+
+// The Vibration setting turns the pulses of hits and pick-ups on and off.
+TEST_F(SettingsPanelTest, HitsAndPickUpsVibrateOnlyWhileVibrationIsOn) {
+    engine::Haptics::SetPulse(&CountPulse);
+    pulses = 0;
+    Racing::CarView::OnImpact.Raise(Racing::ImpactType::Obstacle, nullptr);
+    Racing::CarView::OnImpact.Raise(Racing::ImpactType::Bonus, nullptr);
+    EXPECT_EQ(pulses, 2);
+    EXPECT_GT(strongest, 0.5f) << "a hit pulses harder than a pick-up";
+    Run("press:SettingsButton,press:VibrationButton");
+    Racing::CarView::OnImpact.Raise(Racing::ImpactType::Obstacle, nullptr);
+    EXPECT_EQ(pulses, 2);
+    engine::Haptics::SetPulse(nullptr);
 }
 
 }  // namespace
