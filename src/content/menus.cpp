@@ -101,7 +101,8 @@ class Builder {
     // A panel's title at the top of the screen, on a plate of its own: the sky behind it may be light.
     engine::ui::Label& Title(GameObject& parent, const char* text) {
         auto& plate = Object("TitlePlate", parent).AddComponent<engine::ui::Image>();
-        const float width = std::min(620.0f, engine::ui::MeasureText(text, 56) + 64);
+        // Room for the largest text size.
+        const float width = std::min(620.0f, engine::ui::MeasureText(text, 56) * 1.6f + 40);
         plate.PlaceAt({0.5f, 1}, {width, 80}, {0, -24});
         plate.color = kDim;
         plate.cornerRadius = 16;
