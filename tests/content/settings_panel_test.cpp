@@ -155,6 +155,19 @@ void CountPulse(float strength, int) {
     strongest = std::max(strongest, strength);
 }
 
+TEST_F(SettingsPanelTest, ReducedMotionFollowsTheSystemUntilThePlayerChooses) {
+    PlayerSettings::SetSystemReducedMotion(true);
+    EXPECT_TRUE(PlayerSettings::Load().reducedMotion);
+    Run("press:SettingsButton,press:MusicDownButton");  // another setting leaves it to the system
+    EXPECT_FALSE(disk_->HasKey(keys::kReducedMotion));
+    Run("press:MotionButton");
+    PlayerSettings::SetSystemReducedMotion(false);
+    EXPECT_EQ(disk_->GetInt(keys::kReducedMotion, -1), 0);
+    PlayerSettings::SetSystemReducedMotion(true);
+    EXPECT_FALSE(PlayerSettings::Load().reducedMotion) << "the player's choice holds";
+    PlayerSettings::SetSystemReducedMotion(false);
+}
+
 // The Vibration setting turns the pulses of hits and pick-ups on and off.
 TEST_F(SettingsPanelTest, HitsAndPickUpsVibrateOnlyWhileVibrationIsOn) {
     engine::Haptics::SetPulse(&CountPulse);

@@ -58,7 +58,9 @@ void PlayerSettings::Save() const {
         Store().SetFloat(keys::kMusicVolume, std::clamp(musicVolume, 0.0f, 1.0f));
         Store().SetFloat(keys::kEffectsVolume, std::clamp(effectsVolume, 0.0f, 1.0f));
         Store().SetInt(keys::kMuted, muted ? 1 : 0);
-        Store().SetInt(keys::kReducedMotion, reducedMotion ? 1 : 0);
+        // Reduced motion follows the system until the player's choice differs from it.
+        if (Store().HasKey(keys::kReducedMotion) || reducedMotion != systemReducedMotion)
+            Store().SetInt(keys::kReducedMotion, reducedMotion ? 1 : 0);
         Store().SetInt(keys::kTextSize, NearestTextSize(textSize));
         Store().SetInt(keys::kVibration, vibration ? 1 : 0);
         Store().SetInt(keys::kShowFps, showFps ? 1 : 0);

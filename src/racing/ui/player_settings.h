@@ -24,8 +24,8 @@ struct PlayerSettings {
 
     // The settings in the current store; values out of range read as the nearest allowed one.
     static PlayerSettings Load();
-    // Stores every field (reduced motion too, which from then on no longer follows the system) and
-    // announces the change.
+    // Stores every field and announces the change. Reduced motion is stored once it differs from the
+    // system's wish; from then on it no longer follows the system.
     void Save() const;
 
     // The system's wish for reduced motion (the browser's prefers-reduced-motion), followed until the player
