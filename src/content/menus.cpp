@@ -53,8 +53,8 @@ constexpr const char* kPrivacyText =
     "Lane Racer keeps your progress (the car and track you chose, what you unlocked, your best time and "
     "your settings) only on this device. It sends nothing about you anywhere and asks no account. The ads "
     "are our own cards for the game's cars and tracks, made on this device; they collect nothing and can be "
-    "turned off in Settings. Resetting your progress in Settings, or deleting the game's data folder (in the "
-    "browser: the site's storage), removes every trace of the game.";
+    "turned off in Settings. Reset progress in Settings forgets your progress; deleting the game's data "
+    "folder (in the browser: the site's storage) removes every trace of the game.";
 
 class Builder {
   public:
