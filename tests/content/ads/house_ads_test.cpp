@@ -260,6 +260,24 @@ TEST_F(HouseAdsTest, CardsSayWhatIsTrueForThePlayer) {
     Frames(1);
 }
 
+// What the game answers the cards: an unlock stored either way counts as owned, a free item is owned, an
+// item the menus do not hold is neither.
+TEST_F(HouseAdsTest, ThePlayerOwnsFreeItemsAndStoredUnlocks) {
+    auto& ui = world().CreateObject("UI").AddComponent<Racing::UI::GameUI>();
+    ui.carInfos = {{"Roadster", {}, 0, false}, {"Buggy", {}, 0, true}};
+    ui.trackInfos = {{"Coast Road", {}, 0, false}, {"Red Canyon", {}, 0, true}};
+    const content::HouseAdsPlayer player = content::PlayerForHouseAds();
+    using Item = content::HouseAdsPlayer::Item;
+    EXPECT_EQ(player.owns(Item{HouseAdCard::Kind::Car, "Roadster"}), true);
+    EXPECT_EQ(player.owns(Item{HouseAdCard::Kind::Car, "Buggy"}), false);
+    EXPECT_EQ(player.owns(Item{HouseAdCard::Kind::Track, "Red Canyon"}), false);
+    EXPECT_EQ(player.owns(Item{HouseAdCard::Kind::Car, "Red Canyon"}), std::nullopt);
+    engine::settings::Current().SetInt(Racing::UI::StoredProgress::CarUnlockedKey(1), 1);
+    engine::settings::Current().SetInt(Racing::UI::StoredProgress::TrackUnlockedKey(1), 1);
+    EXPECT_EQ(player.owns(Item{HouseAdCard::Kind::Car, "Buggy"}), true);
+    EXPECT_EQ(player.owns(Item{HouseAdCard::Kind::Track, "Red Canyon"}), true);
+}
+
 TEST_F(HouseAdsTest, UnlockThroughTheHelperWithCardsLoadedOffTheMainThread) {
     engine::Application::SetNetworkQuery([] { return true; });
     HouseAds ads(kShippedCards, content::PlayerForHouseAds());
