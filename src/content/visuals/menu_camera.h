@@ -35,7 +35,8 @@ struct ScreenWindow {
 // above, the arrows at the sides and the button panel below.
 struct MenuFraming {
     ScreenWindow wide{0.1f, 0.22f, 0.9f, 0.63f};
-    ScreenWindow tall{0.05f, 0.13f, 0.95f, 0.44f};
+    // On a phone the subject stands in the middle, between the arrows, over the buttons in the lower half.
+    ScreenWindow tall{0.19f, 0.25f, 0.81f, 0.66f};
     float fill = 0.9f;
 };
 

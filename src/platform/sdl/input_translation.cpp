@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/input/haptics.h"
 #include "engine/log/log.h"
 
 namespace platform::sdl {
@@ -217,7 +218,21 @@ bool InputTranslator::Feed(const SDL_Event& e) {
     }
 }
 
+namespace {
+GameControllers* rumbling = nullptr;  // the one whose controllers a vibration rumbles
+}  // namespace
+
+void GameControllers::Rumble(float strength, int milliseconds) {
+    const auto power = static_cast<Uint16>(strength * 0xffff);
+    for (SDL_GameController* c : open_)
+        SDL_GameControllerRumble(c, power, power, static_cast<Uint32>(milliseconds));
+}
+
 GameControllers::GameControllers() {
+    rumbling = this;
+    engine::Haptics::SetPulse([](float strength, int milliseconds) {
+        if (rumbling) rumbling->Rumble(strength, milliseconds);
+    });
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!started_)
         engine::log::Warning(
@@ -225,6 +240,10 @@ GameControllers::GameControllers() {
 }
 
 GameControllers::~GameControllers() {
+    if (rumbling == this) {
+        rumbling = nullptr;
+        engine::Haptics::SetPulse(nullptr);
+    }
     for (SDL_GameController* c : open_)
         SDL_GameControllerClose(c);
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -80,6 +80,8 @@ class GameControllers {
 
     void Handle(const SDL_Event& event);
     size_t count() const { return open_.size(); }
+    // Rumbles every open controller (engine/input/haptics.h's pulse while this lives).
+    void Rumble(float strength, int milliseconds);
 
   private:
     bool started_ = false;

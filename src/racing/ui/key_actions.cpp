@@ -5,6 +5,8 @@
 #include "engine/ui/focus.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/player_settings.h"
+#include "racing/ui/settings_panel.h"
 
 namespace Racing::UI {
 
@@ -22,13 +24,17 @@ bool PauseKey() {
     return GetKeyDown(Key::Escape) || GetKeyDown(Key::P) || GetKeyDown(Key::GamepadStart);
 }
 
-void MoveFocus() {
+void MoveFocus(bool sideways = true) {
     using engine::ui::Direction;
     if (GetKeyRepeat(Key::Up)) engine::ui::MoveFocus(Direction::Up);
     if (GetKeyRepeat(Key::Down)) engine::ui::MoveFocus(Direction::Down);
-    if (GetKeyRepeat(Key::Left)) engine::ui::MoveFocus(Direction::Left);
-    if (GetKeyRepeat(Key::Right)) engine::ui::MoveFocus(Direction::Right);
+    if (sideways && GetKeyRepeat(Key::Left)) engine::ui::MoveFocus(Direction::Left);
+    if (sideways && GetKeyRepeat(Key::Right)) engine::ui::MoveFocus(Direction::Right);
     if (GetKeyRepeat(Key::Tab)) engine::ui::FocusNext(GetKey(Key::Shift));
+}
+
+engine::Ref<engine::ui::Button> FocusedButton() {
+    return dynamic_cast<engine::ui::Button*>(engine::ui::FocusedControl());
 }
 
 // The topmost canvas when it is drawn over the game's own (an ad's card, say), else nullptr.
@@ -63,6 +69,31 @@ void KeyActions::RemapReferences(engine::CloneMap& map) {
     for (ScreenFocus& s : mainButtons)
         map.RemapAll(s.buttons);
     map.Remap(fpsDisplay);
+    for (auto& [screen, button] : left_)
+        map.Remap(button);
+}
+
+// The button that had the focus when the player last left `screen`, if it can take it again.
+bool KeyActions::FocusLeftButton(const std::string& screen) {
+    for (const auto& [s, ref] : left_)
+        if (s == screen) {
+            engine::ui::Button* b = ref.get();
+            if (!b || !b->IsVisible() || !b->interactable) return false;
+            engine::ui::SetFocusedControl(b);
+            return true;
+        }
+    return false;
+}
+
+void KeyActions::RememberLeftButton(const std::string& screen) {
+    const engine::Ref<engine::ui::Button> focused = FocusedButton();
+    if (screen.empty() || !focused) return;
+    for (auto& [s, ref] : left_)
+        if (s == screen) {
+            ref = focused;
+            return;
+        }
+    left_.emplace_back(screen, focused);
 }
 
 void KeyActions::FocusMainButton(const std::string& screen) {
@@ -82,6 +113,12 @@ void KeyActions::Update() {
             fps->SetActive(!fps->activeSelf());
             engine::settings::Current().SetInt(kShowFpsKey, fps->activeSelf() ? 1 : 0);
         }
+    if (GetKeyDown(Key::M)) {
+        PlayerSettings s = PlayerSettings::Load();
+        s.muted = !s.muted;
+        s.Save();
+        if (SettingsPanel* panel = SettingsPanel::instance.get()) panel->Refresh();
+    }
     GameUI* ui = GameUI::instance.get();
     if (!ui) return;
     if (const engine::ui::Canvas* overlay = Overlay(gameObject().world(), canvases_)) {
@@ -89,14 +126,18 @@ void KeyActions::Update() {
         screen_.clear();  // the screen below gets its focus back when the card goes
         return;
     }
-    const std::string_view screen = ui->ScreenName();
+    SettingsPanel* settings = SettingsPanel::instance.get();
+    const std::string_view screen =
+        settings && settings->IsConfirming() ? std::string_view(kResetConfirm) : ui->ScreenName();
     if (screen != screen_) {
         screen_ = screen;
         engine::ui::SetFocusedControl(nullptr);
-        FocusMainButton(screen_);
+        if (!FocusLeftButton(screen_)) FocusMainButton(screen_);
     } else if (screen != "Race" && !engine::ui::FocusedControl()) {
         FocusMainButton(screen_);
     }
+    // Kept every frame: the focus is dropped as soon as the button that left the screen hides.
+    RememberLeftButton(screen_);
 
     if (screen == "Race") {
         if (GetKeyDown(Key::Left) || GetKeyDown(Key::A)) TouchController::OnTouch.Raise(false);
@@ -110,7 +151,11 @@ void KeyActions::Update() {
         return;
     }
     if (Back()) {
-        if (screen == "Privacy")
+        if (screen == kResetConfirm)
+            settings->CancelReset();
+        else if (screen == "Settings")
+            settings->Close();
+        else if (screen == "Privacy")
             ui->OnPrivacy(false);
         else if (screen == "Garage" || screen == "TrackChoice" || screen == "Win" || screen == "Lose")
             ui->OnMainMenu();
@@ -120,7 +165,18 @@ void KeyActions::Update() {
         engine::ui::ClickFocused();
         return;
     }
-    MoveFocus();
+    // Left and Right (the d-pad's too) browse the cars and the tracks; Up, Down and Tab move the focus.
+    const bool garage = screen == "Garage", tracks = screen == "TrackChoice";
+    if (garage || tracks) {
+        const bool left = GetKeyRepeat(Key::Left), right = GetKeyRepeat(Key::Right);
+        if (left != right) {
+            if (garage)
+                ui->OnNextCar(right);
+            else
+                ui->OnNextTrack(right);
+        }
+    }
+    MoveFocus(!garage && !tracks);
 }
 
 }  // namespace Racing::UI

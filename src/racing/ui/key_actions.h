@@ -4,18 +4,22 @@
 //   race:      Left/A and Right/D change lanes (as a tap on that half of the screen would), Space fires
 //              the nitro, Escape, P or the gamepad's Start pause
 //   paused:    Escape, P or Start resume
-//   menus:     the arrows (or the d-pad) and Tab / Shift+Tab move the focus, Enter or the gamepad's A
-//              presses the focused button, Escape or B goes back (garage and track choice to the main
-//              menu, results to the main menu, the privacy text closes)
+//   menus:     the arrows (or the d-pad) and Tab / Shift+Tab move the focus to the nearest button that
+//              way; in the garage and the track choice Left and Right browse instead; Enter or the gamepad's
+//              A presses the focused button, Escape or B goes back (garage and track choice to the main menu,
+//              results to the main menu, the privacy text and the settings close, the reset's confirmation
+//              cancels)
 //
-// F3 shows or hides the frame rate anywhere.
+// F3 shows or hides the frame rate anywhere; M mutes and unmutes the sound anywhere.
 //
 // A card drawn over the game (an ad) takes the keys while it shows: the arrows and Tab move between its
 // buttons, Enter, A, Escape or B press the focused one.
 //
-// Each menu screen opens with the focus on its main button (the first of its candidates that shows), and a
+// Each menu screen opens with the focus on the button it had when the player left it, else on its main
+// button (the first of its candidates that shows), and a
 // menu that loses its focused button (an unlock hides the unlock button) gives the focus back to it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -34,13 +38,20 @@ class KeyActions : public engine::ComponentOf<KeyActions> {
     engine::Ref<engine::GameObject> fpsDisplay;  // F3 shows and hides it, and the choice is stored
 
     static constexpr const char* kShowFpsKey = StoredProgress::kShowFps;
+    // The screen name under which mainButtons lists the settings' reset confirmation.
+    static constexpr const char* kResetConfirm = "ResetConfirm";
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override;
 
   private:
     void FocusMainButton(const std::string& screen);
+    bool FocusLeftButton(const std::string& screen);
+    void RememberLeftButton(const std::string& screen);
 
+    // The focused button as each screen was last left, so that coming back puts the focus where it was
+    // (back from the garage, the focus is on Garage).
+    std::vector<std::pair<std::string, engine::Ref<engine::ui::Button>>> left_;
     std::string screen_;
     std::vector<const engine::ui::Canvas*> canvases_;  // scratch, kept between frames
 };
