@@ -8,6 +8,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/tween/tween.h"
 #include "racing/ads/ad_mob_helper.h"
+#include "racing/audio/game_sound_controller.h"
 #include "racing/audio/music_manager.h"
 #include "racing/ui/stored_progress.h"
 
@@ -58,6 +59,13 @@ int StoredIndex(const char* key, size_t count) {
         engine::log::Warning("UI", std::string("stored ") + key + " " + std::to_string(stored) +
                                        " is outside the " + std::to_string(count) + " available; using 0");
     return 0;
+}
+
+// A result panel's sting, on the effects bus, through the scene's sound controller (if it has one).
+void PlaySting(const char* name) {
+    constexpr float kStingVolume = 0.8f;
+    if (Utils::GameSoundController* sounds = Utils::GameSoundController::instance.get())
+        sounds->PlaySound(name, kStingVolume);
 }
 
 // Steps `index` by one and wraps it inside 0..count-1.
@@ -179,11 +187,13 @@ void GameUI::ShowBroken() {
 void GameUI::ShowWin(float time) {
     if (LeaderBoardUI* board = leaderboardWin.get()) board->Refresh(time, true);
     SetActive(panelWin, true);
+    PlaySting(Utils::GameSoundController::kWinSting);
 }
 
 void GameUI::ShowLose(float time) {
     if (LeaderBoardUI* board = leaderboardLose.get()) board->Refresh(time, false);
     SetActive(panelLose, true);
+    PlaySting(Utils::GameSoundController::kLoseSting);
 }
 
 // --- the menu flow ---
