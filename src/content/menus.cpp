@@ -27,6 +27,7 @@ namespace {
 // The interface's colours.
 constexpr Rgba kInk{1, 1, 1, 1};
 constexpr Rgba kDim{0.02f, 0.03f, 0.07f, 0.72f};
+constexpr Rgba kCover{0.03f, 0.05f, 0.1f, 1};  // the pause and result panels: the race display is hidden
 constexpr Rgba kPanel{0.06f, 0.09f, 0.17f, 0.94f};
 constexpr Rgba kPrimary{0.95f, 0.45f, 0.1f, 1};
 constexpr Rgba kPrimaryPressed{0.75f, 0.32f, 0.05f, 1};
@@ -164,28 +165,46 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
     hint.gameObject().SetActive(false);
 }
 
-// The win or the lose panel: a title, the leaderboard's rows and best line, and two buttons.
+// The win or the lose panel: a title, why the race ended, the leaderboard's rows and best line, the score
+// and pick-ups, and two buttons. Opaque: the race display stays on under it, and none of its texts may show
+// through.
 GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const char* title,
-                        engine::Ref<GameUI> self, engine::Ref<Racing::UI::LeaderBoardUI>& board) {
-    GameObject& panel = b.Panel(name, canvas, kDim, true).gameObject();
-    b.Title(panel, title);
+                        engine::Ref<GameUI> self, engine::Ref<Racing::UI::LeaderBoardUI>& board,
+                        engine::Ref<Racing::UI::ResultDetails>& details) {
+    GameObject& panel = b.Panel(name, canvas, kCover, true).gameObject();
+    b.Title(panel, title).PlaceAt({0.5f, 1}, {620, 70}, {0, -14});
+    auto& reason = b.Label("Reason", panel, "", 32);
+    reason.PlaceAt({0.5f, 1}, {620, 44}, {0, -84});
+    reason.color = {1, 0.85f, 0.35f, 1};
     auto& box = b.Object("Leaderboard", panel).AddComponent<engine::ui::Panel>();
-    box.PlaceAt({0.5f, 0.5f}, {620, 390}, {0, 30});
+    box.PlaceAt({0.5f, 0.5f}, {620, 350}, {0, 12});
     box.color = kPanel;
     box.cornerRadius = 16;
     auto& leaderboard = box.gameObject().AddComponent<Racing::UI::LeaderBoardUI>();
     for (int r = 0; r < kLeaderboardRows; ++r) {
         auto& row = b.Label("Row", box.gameObject(), "", 32, TextAlignment::MiddleLeft);
-        row.PlaceAt({0, 1}, {570, 56}, {26, -20 - 58.0f * static_cast<float>(r)});
+        row.PlaceAt({0, 1}, {570, 50}, {26, -16 - 52.0f * static_cast<float>(r)});
         leaderboard.texts.push_back(&row);
     }
     auto& best = b.Object("BestResult", box.gameObject()).AddComponent<engine::ui::RichLabel>();
     best.raycastTarget = false;
     best.fontSize = 30;
     best.color = {1, 0.85f, 0.35f, 1};
-    best.PlaceAt({0.5f, 0}, {570, 50}, {0, 16});
+    best.PlaceAt({0.5f, 0}, {570, 46}, {0, 12});
     leaderboard.bestResTest = &best;
     board = &leaderboard;
+    auto& badge = b.Object("NewBest", box.gameObject()).AddComponent<engine::ui::Panel>();
+    badge.PlaceAt({1, 0}, {150, 40}, {-14, 14});
+    badge.color = kPrimary;
+    badge.cornerRadius = 10;
+    b.Label("Text", badge.gameObject(), "New best!", 26).Stretch();
+    auto& summary = b.Label("Summary", panel, "", 28);
+    summary.PlaceAt({0.5f, 0}, {620, 44}, {0, 136});
+    auto& shown = panel.AddComponent<Racing::UI::ResultDetails>();
+    shown.reason = &reason;
+    shown.summary = &summary;
+    shown.newBest = badge.gameObject().ref();
+    details = &shown;
     b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
         .PlaceAt({0.5f, 0}, {300, 84}, {-160, 40});
     b.Button("AgainButton", panel, "Race again", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed)
@@ -365,7 +384,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
 
     // Pause.
     {
-        GameObject& panel = b.Panel("PanelPause", canvas, kDim, true).gameObject();
+        GameObject& panel = b.Panel("PanelPause", canvas, kCover, true).gameObject();
         ui.panelPause = panel.ref();
         b.Title(panel, "Paused");
         b.Button("ResumeButton", panel, "Resume", Call(self, &GameUI::OnPause, false), kPrimary,
@@ -375,8 +394,10 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
     }
 
-    ui.panelWin = BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin).ref();
-    ui.panelLose = BuildResult(b, canvas, "PanelLose", "Race over", self, ui.leaderboardLose).ref();
+    ui.panelWin =
+        BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin, ui.detailsWin).ref();
+    ui.panelLose =
+        BuildResult(b, canvas, "PanelLose", "Race over", self, ui.leaderboardLose, ui.detailsLose).ref();
 
     // Privacy policy, over everything else.
     {

@@ -11,6 +11,7 @@
 #include "racing/audio/game_sound_controller.h"
 #include "racing/audio/music_manager.h"
 #include "racing/effects/reduced_motion.h"
+#include "racing/race/game.h"
 #include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
@@ -128,6 +129,8 @@ void GameUI::RemapReferences(engine::CloneMap& map) {
         map.Remap(*r);
     map.Remap(leaderboardLose);
     map.Remap(leaderboardWin);
+    map.Remap(detailsLose);
+    map.Remap(detailsWin);
     map.Remap(timerText);
     map.Remap(lifesText);
     map.Remap(scoresText);
@@ -206,15 +209,45 @@ void GameUI::ShowBroken() {
     });
 }
 
+namespace {
+
+// The race that has just ended, as its result panel tells it; `bestBefore` is the best result stored
+// before this race's was.
+RaceResult ResultOf(const engine::World& world, bool win, float time, float bestBefore) {
+    RaceResult r;
+    r.newBest = time > bestBefore;
+    const Game* game = world.FindObjectOfType<Game>();
+    if (!game) {
+        r.reason = win ? ResultDetails::kFinished : ResultDetails::kTimeUp;
+        return r;
+    }
+    r.reason = win                ? ResultDetails::kFinished
+               : game->lifes <= 0 ? ResultDetails::kOutOfLives
+                                  : ResultDetails::kTimeUp;
+    r.scores = game->scores;
+    r.coins = game->stats().bonuses;
+    r.hearts = game->stats().hearts;
+    r.speedPickups = game->stats().speedPickups;
+    return r;
+}
+
+}  // namespace
+
 void GameUI::ShowWin(float time) {
+    const float bestBefore = Store().GetFloat(keys::kBestResult, 0);
     if (LeaderBoardUI* board = leaderboardWin.get()) board->Refresh(time, true);
     SetActive(panelWin, true);
+    if (ResultDetails* details = detailsWin.get())
+        details->Show(ResultOf(gameObject().world(), true, time, bestBefore));
     PlaySting(Utils::GameSoundController::kWinSting);
 }
 
 void GameUI::ShowLose(float time) {
+    const float bestBefore = Store().GetFloat(keys::kBestResult, 0);
     if (LeaderBoardUI* board = leaderboardLose.get()) board->Refresh(time, false);
     SetActive(panelLose, true);
+    if (ResultDetails* details = detailsLose.get())
+        details->Show(ResultOf(gameObject().world(), false, time, bestBefore));
     PlaySting(Utils::GameSoundController::kLoseSting);
 }
 

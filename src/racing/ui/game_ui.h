@@ -15,6 +15,7 @@
 #include "engine/ui/rich_label.h"
 #include "racing/ads/reward_type.h"
 #include "racing/ui/leader_board_ui.h"
+#include "racing/ui/result_details.h"
 
 namespace Racing::UI {
 
@@ -43,6 +44,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
     engine::Ref<engine::GameObject> panelMainMenu, panelGarage, panelGame, panelSelectRace, panelPause,
         panelLose, panelWin, panelPolicy;
     engine::Ref<LeaderBoardUI> leaderboardLose, leaderboardWin;
+    engine::Ref<ResultDetails> detailsLose, detailsWin;  // why the race ended, its score and pick-ups
     engine::Ref<engine::ui::Label> timerText, lifesText, scoresText;
     std::vector<engine::Ref<engine::GameObject>> nitroObjects;  // entry i shows charge level i
     // Fires the boost; lit and pulsing at full charge, dim (and taking no clicks) below it.

@@ -8,6 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tree.h"
+#include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
@@ -289,6 +290,41 @@ TEST_F(GameUITest, ResultsShowOverTheRaceDisplayAndExitClearsTheRaceFlag) {
     ui().OnExit();
     EXPECT_EQ(store_->GetInt(keys::kGameComplete), 0);
     EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+TEST_F(GameUITest, AResultSaysWhyTheRaceEndedCountsUpItsScoreAndMarksANewBest) {
+    auto& game = world().CreateObject("Game").AddComponent<Racing::Game>();
+    for (int i = 0; i < 3; ++i)
+        game.OnImpact(Racing::ImpactType::Bonus, nullptr);
+    game.OnImpact(Racing::ImpactType::Heart, nullptr);
+    const struct {
+        bool win;
+        int lifes;
+        float time;
+        const char* reason;
+        bool newBest;
+    } cases[] = {
+        {true, 2, 96, "Finish reached: the music played out", true},
+        {false, 0, 40, "Out of lives", false},
+        {false, 2, 120, "Time's up", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ui().OnStart();
+        game.lifes = c.lifes;
+        c.win ? ui().ShowWin(c.time) : ui().ShowLose(c.time);
+        const Racing::UI::ResultDetails& details = c.win ? *ui().detailsWin : *ui().detailsLose;
+        EXPECT_EQ(details.reason->text, c.reason);
+        EXPECT_EQ(Shown(details.newBest), c.newBest);
+        EXPECT_EQ(details.summary->text, "Score 0    Coins 0    Hearts 0    Speed 0") << "counting from 0";
+        Frames(60);
+        EXPECT_EQ(details.summary->text, "Score 3    Coins 3    Hearts 1    Speed 0");
+    }
+    store_->SetInt(keys::kReducedMotion, 1);
+    ui().OnStart();
+    ui().ShowLose(10);
+    EXPECT_EQ(ui().detailsLose->summary->text, "Score 3    Coins 3    Hearts 1    Speed 0") << "at once";
+    EXPECT_EQ(ui().leaderboardLose->bestResTest->text, "You best result: 02:00") << "the best line as it was";
 }
 
 // Every screen fits every window from a tall phone to a wide desktop: each shown control lies inside the
