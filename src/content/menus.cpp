@@ -5,14 +5,17 @@
 #include <functional>
 
 #include "content/boot.h"
+#include "content/road_object_templates.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
+#include "racing/effects/race_feedback.h"
 #include "racing/ui/first_race_hint.h"
 #include "racing/ui/fps_display.h"
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
+#include "racing/ui/race_progress.h"
 
 namespace content {
 
@@ -126,6 +129,29 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
     auto& scores = b.Label("Scores", panel, "0", 44, TextAlignment::MiddleRight);
     scores.PlaceAt({1, 1}, {200, 56}, {-24, -20});
     ui.scoresText = &scores;
+
+    // How much of the race's music is left: the race is won when it ends.
+    auto& progress = b.Object("RaceProgress", panel).AddComponent<engine::ui::Image>();
+    progress.PlaceAt({0.5f, 1}, {240, 10}, {0, -88});
+    progress.color = kNitroDark;
+    progress.cornerRadius = 5;
+    progress.raycastTarget = false;
+    auto& fill = b.Object("Fill", progress.gameObject()).AddComponent<engine::ui::Image>();
+    fill.Stretch();
+    fill.color = kInk;
+    fill.cornerRadius = 5;
+    fill.raycastTarget = false;
+    progress.gameObject().AddConfigured<Racing::UI::RaceProgress>(
+        [&](Racing::UI::RaceProgress& p) { p.fill = &fill; });
+
+    // Pops, rising numbers and the hit's shake, over the view and under the controls.
+    GameObject& feedback = b.Panel("Feedback", panel).gameObject();
+    feedback.AddConfigured<Racing::Effects::RaceFeedback>([&](Racing::Effects::RaceFeedback& f) {
+        f.layer = feedback.ref();
+        f.bonusColour = kFaceColours.bonus;
+        f.heartColour = kFaceColours.heart;
+        f.speedColour = kFaceColours.speed;
+    });
 
     // The nitro charge: one indicator per level, each lighting that many of four segments.
     GameObject& nitro = b.Object("NitroCharge", panel);
