@@ -412,12 +412,18 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     {
         GameObject& panel = b.Panel("PanelPause", canvas, kCover, true).gameObject();
         ui.panelPause = panel.ref();
-        b.Title(panel, "Paused");
-        b.Button("ResumeButton", panel, "Resume", Call(self, &GameUI::OnPause, false), kPrimary,
-                 kPrimaryPressed, 36)
-            .PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
-        b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
-            .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
+        auto& title = b.Title(panel, "Paused");
+        auto& resume = b.Button("ResumeButton", panel, "Resume", Call(self, &GameUI::OnResume), kPrimary,
+                                kPrimaryPressed, 36);
+        resume.PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
+        auto& menu = b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu));
+        menu.PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
+        ui.pauseControls = {title.gameObject().ref(), resume.gameObject().ref(), menu.gameObject().ref()};
+        // After Resume: 3, 2, 1 over the frozen race, seen through the panel.
+        auto& count = b.Label("CountIn", panel, "3", 150);
+        count.PlaceAt({0.5f, 0.5f}, {300, 200}, {0, 40});
+        count.gameObject().SetActive(false);
+        ui.countInText = &count;
     }
 
     ui.panelWin =

@@ -1,5 +1,6 @@
 #include "racing/ui/game_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -92,6 +93,7 @@ void GameUI::OnDestroy() {
 
 void GameUI::Update() {
     ShowNitroReadiness();
+    RunCountIn();
     const char* screen = ScreenName();
     if (screen == shownScreen_) return;
     shownScreen_ = screen;
@@ -135,6 +137,8 @@ void GameUI::RemapReferences(engine::CloneMap& map) {
     map.Remap(lifesText);
     map.Remap(scoresText);
     map.Remap(nitroButton);
+    map.RemapAll(pauseControls);
+    map.Remap(countInText);
     map.RemapAll(nitroObjects);
     map.Remap(brokenGlass);
     map.Remap(fader);
@@ -289,7 +293,49 @@ void GameUI::OnStart() {
     if (AdMob::AdMobHelper* ads = Ads()) ads->ShowInterstitialAd();
 }
 
+void GameUI::OnResume() {
+    if (countIn_ >= 0 || !IsActive(panelPause)) return;
+    countIn_ = kCountInSeconds;
+    for (const auto& control : pauseControls)
+        SetActive(control, false);
+    if (auto* cover = panelPause->GetComponent<engine::ui::Panel>()) {
+        pauseCover_ = cover->color.a;
+        cover->color.a = kCountInCover;
+    }
+    if (engine::ui::Label* count = countInText.get()) {
+        count->gameObject().SetActive(true);
+        count->text = "3";
+    }
+}
+
+void GameUI::RunCountIn() {
+    if (countIn_ < 0) return;
+    if (!IsActive(panelPause)) {  // left another way (the main menu)
+        EndCountIn();
+        return;
+    }
+    countIn_ -= engine::Time::unscaledDeltaTime();
+    if (countIn_ <= 0) {
+        EndCountIn();
+        OnPause(false);
+        return;
+    }
+    const char* digits[] = {"1", "2", "3"};
+    const int shown = std::min(3, static_cast<int>(std::ceil(countIn_)));
+    SetText(countInText, digits[std::max(1, shown) - 1]);
+}
+
+void GameUI::EndCountIn() {
+    countIn_ = -1;
+    for (const auto& control : pauseControls)
+        SetActive(control, true);
+    if (engine::GameObject* pause = panelPause.get())
+        if (auto* cover = pause->GetComponent<engine::ui::Panel>()) cover->color.a = pauseCover_;
+    if (engine::ui::Label* count = countInText.get()) count->gameObject().SetActive(false);
+}
+
 void GameUI::OnPause(bool pause) {
+    if (countIn_ >= 0) EndCountIn();
     engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
     SetActive(panelPause, pause);
     if (MusicManager* music = Music()) music->Pause(pause);

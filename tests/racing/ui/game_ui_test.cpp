@@ -277,6 +277,39 @@ TEST_F(GameUITest, PauseFreezesTheRaceAndTheHeldTimeScaleFollowsThePausePanel) {
     EXPECT_STREQ(ui().ScreenName(), "MainMenu") << "the menus do not pause";
 }
 
+TEST_F(GameUITest, ResumeCountsThreeTwoOneOverTheFrozenRaceThenResumes) {
+    ui().OnStart();
+    ui().OnPause(true);
+    ui().OnResume();
+    const engine::ui::Label& count = *ui().countInText;
+    std::string heard;
+    for (int frame = 0; frame < 3 * 60 - 2; ++frame) {
+        ASSERT_STREQ(ui().ScreenName(), "Paused") << frame;
+        ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0) << "the race stays frozen while it counts";
+        if (heard.empty() || heard.back() != count.text[0]) heard += count.text;
+        if (frame == 30) ui().OnResume();  // a second press changes nothing
+        Frames(1);
+    }
+    EXPECT_EQ(heard, "321");
+    for (const auto& control : ui().pauseControls)
+        EXPECT_FALSE(Shown(control)) << "the pause panel's buttons wait";
+    Frames(3);
+    EXPECT_STREQ(ui().ScreenName(), "Race");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(Shown(&count.gameObject()));
+
+    ui().OnPause(true);
+    ui().OnResume();
+    Frames(30);
+    ui().OnMainMenu();  // leaving while it counts
+    Frames(1);
+    ui().OnStart();
+    ui().OnPause(true);
+    for (const auto& control : ui().pauseControls)
+        EXPECT_TRUE(Shown(control)) << "the next pause shows its buttons again";
+    EXPECT_FALSE(ui().countingIn());
+}
+
 TEST_F(GameUITest, ResultsShowOverTheRaceDisplayAndExitClearsTheRaceFlag) {
     ui().OnStart();
     ui().ShowWin(80);
