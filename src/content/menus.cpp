@@ -180,14 +180,18 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
                            {1, 1, 1, 0.55f}, 40);
     pause.PlaceAt({0, 0}, {100, 100}, {26, 26});
 
-    // The first race's hint, over the road ahead.
+    // The first race's hint: along the bottom between the pause and nitro buttons, under the car, so that
+    // it hides only road already driven. Its words follow the device in use (FirstRaceHint).
     auto& hint = b.Object("LaneHint", panel).AddComponent<engine::ui::Panel>();
-    hint.PlaceAt({0.5f, 0.5f}, {620, 84}, {0, 170});
+    hint.anchorMin = {0, 0};
+    hint.anchorMax = {1, 0};
+    hint.offsetMin = {140, 30};
+    hint.offsetMax = {-200, 150};
     hint.color = kDim;
     hint.cornerRadius = 14;
-    // Two lines, so the text stays inside the panel at every screen width.
-    b.Label("Text", hint.gameObject(), "Tap left or right (or press Left / Right)\nto change lanes", 27)
-        .Stretch();
+    auto& words = b.Label("Text", hint.gameObject(), "", 26);
+    words.Stretch({0, 0}, {1, 1}, 10);
+    words.wrap = true;
     hint.gameObject().SetActive(false);
 }
 
@@ -467,6 +471,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     uiObject.AddConfigured<Racing::UI::FirstRaceHint>([&](Racing::UI::FirstRaceHint& h) {
         const engine::Transform* hint = ui.panelGame->transform().Find("LaneHint");
         h.hint = hint ? &hint->gameObject() : nullptr;
+        const engine::Transform* words = hint ? hint->Find("Text") : nullptr;
+        h.text = words ? words->gameObject().GetComponent<engine::ui::Label>() : nullptr;
         h.game = setup.game;
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
