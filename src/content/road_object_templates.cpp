@@ -93,7 +93,7 @@ engine::Mesh Coin(int segments) {
 
 // The bonus: a coin that bursts into gold sparks when taken.
 engine::GameObject& MakeBonus(engine::World& world) {
-    engine::GameObject& root = Root(world, "Bonus", "bonus", Coin(32), {0.25f, 0.18f, 0.02f, 1}, Coin(10));
+    engine::GameObject& root = Root(world, "Bonus", "bonus", Coin(32), {0.38f, 0.32f, 0.04f, 1}, Coin(10));
     SphereVolume(root, 0.8f * kPickupScale);
 
     engine::GameObject& sparks = world.CreateTemplate("Sparks");
@@ -129,7 +129,7 @@ engine::GameObject& MakeObstacle(engine::World& world) {
             Pose({0, 0, base + 0.12f + band * (static_cast<float>(i) + 0.5f)}, Vec3(0),
                  {kWidth, kWidth, band}),
             i % 2 ? kBarrierBlack : kBarrierOrange);
-    engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0, 0, 0, 1});
+    engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0.18f, 0.07f, 0, 1});
     auto& volume = root.AddComponent<engine::Collider>();
     volume.shape = engine::Collider::Shape::Box;
     volume.size = {kWidth, kWidth, kHeight};
@@ -148,7 +148,7 @@ engine::GameObject& MakeSpeed(engine::World& world) {
     }
     Add(model, box, Pose({0, -0.05f, -0.12f}, Vec3(0), {1.3f, 1.3f, 0.05f}), kBacking);
     engine::GameObject& root =
-        Root(world, "Speed", "speed", Lifted(std::move(model)), {0.02f, 0.15f, 0.3f, 1});
+        Root(world, "Speed", "speed", Lifted(std::move(model)), {0.08f, 0.25f, 0.3f, 1});
     SphereVolume(root, 0.8f * kPickupScale);
     return root;
 }
@@ -170,7 +170,7 @@ engine::Mesh HeartModel(int segments, int rings) {
 
 engine::GameObject& MakeHeart(engine::World& world) {
     engine::GameObject& root =
-        Root(world, "Heart", "heart", HeartModel(20, 10), {0.25f, 0.05f, 0.3f, 1}, HeartModel(8, 5));
+        Root(world, "Heart", "heart", HeartModel(20, 10), {0.3f, 0.12f, 0.32f, 1}, HeartModel(8, 5));
     SphereVolume(root, 0.8f * kPickupScale);
     return root;
 }
