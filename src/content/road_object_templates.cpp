@@ -129,7 +129,7 @@ engine::GameObject& MakeObstacle(engine::World& world) {
             Pose({0, 0, base + 0.12f + band * (static_cast<float>(i) + 0.5f)}, Vec3(0),
                  {kWidth, kWidth, band}),
             i % 2 ? kBarrierBlack : kBarrierOrange);
-    engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0.18f, 0.07f, 0, 1});
+    engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0.1f, 0.04f, 0, 1});
     auto& volume = root.AddComponent<engine::Collider>();
     volume.shape = engine::Collider::Shape::Box;
     volume.size = {kWidth, kWidth, kHeight};
