@@ -15,7 +15,10 @@ mapfile -t sources < <(cd "$root" && git ls-files '*.cpp' '*.h' 2>/dev/null || f
 echo "== tests (ASan + UBSan)"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DRACING_SANITIZE=ON > /dev/null
 cmake --build "$root/build/test" -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The leak check's thread tracer can read a software OpenGL driver's dynamic thread-local blocks at the exit
+# of a window test while they are half made, and crash (depending on the program's layout alone); leaving
+# __tls_get_addr unintercepted keeps it off them.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Window tests open a real window on a virtual X display with software OpenGL.
 run=()

@@ -5,9 +5,11 @@
 #include <functional>
 
 #include "content/boot.h"
+#include "content/road_object_templates.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
+#include "racing/effects/race_feedback.h"
 #include "racing/ui/earned_unlocks.h"
 #include "racing/ui/first_race_hint.h"
 #include "racing/ui/fps_display.h"
@@ -15,6 +17,7 @@
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
+#include "racing/ui/race_progress.h"
 #include "racing/ui/settings_panel.h"
 #include "racing/ui/unlock_offer.h"
 
@@ -31,6 +34,7 @@ namespace {
 // The interface's colours.
 constexpr Rgba kInk{1, 1, 1, 1};
 constexpr Rgba kDim{0.02f, 0.03f, 0.07f, 0.72f};
+constexpr Rgba kCover{0.03f, 0.05f, 0.1f, 1};  // the pause and result panels: the race display is hidden
 constexpr Rgba kPanel{0.06f, 0.09f, 0.17f, 0.94f};
 // Every button colour keeps white text at 4.5:1 or more (kPrimary 4.7, kSecondary 5.3, kReward 5.4).
 constexpr Rgba kPrimary{0.78f, 0.3f, 0.02f, 1};
@@ -44,6 +48,7 @@ constexpr Rgba kDangerPressed{0.52f, 0.06f, 0.06f, 1};
 constexpr Rgba kLock{1, 0.85f, 0.35f, 1};  // the lock and its word, over the veil: 9:1 and more
 constexpr Rgba kNitroLit{0.3f, 0.85f, 1, 1};
 constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
+constexpr Rgba kNitroNotReady{0.45f, 0.3f, 0.22f, 0.45f};  // the nitro button below full charge
 
 constexpr int kLeaderboardRows = 5;
 constexpr int kNitroLevels = 5;  // charge levels 0 to 4
@@ -140,6 +145,29 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
     scores.PlaceAt({1, 1}, {200, 56}, {-24, -20});
     ui.scoresText = &scores;
 
+    // How much of the race's music is left: the race is won when it ends.
+    auto& progress = b.Object("RaceProgress", panel).AddComponent<engine::ui::Image>();
+    progress.PlaceAt({0.5f, 1}, {240, 10}, {0, -88});
+    progress.color = kNitroDark;
+    progress.cornerRadius = 5;
+    progress.raycastTarget = false;
+    auto& fill = b.Object("Fill", progress.gameObject()).AddComponent<engine::ui::Image>();
+    fill.Stretch();
+    fill.color = kInk;
+    fill.cornerRadius = 5;
+    fill.raycastTarget = false;
+    progress.gameObject().AddConfigured<Racing::UI::RaceProgress>(
+        [&](Racing::UI::RaceProgress& p) { p.fill = &fill; });
+
+    // Pops, rising numbers and the hit's shake, over the view and under the controls.
+    GameObject& feedback = b.Panel("Feedback", panel).gameObject();
+    feedback.AddConfigured<Racing::Effects::RaceFeedback>([&](Racing::Effects::RaceFeedback& f) {
+        f.layer = feedback.ref();
+        f.bonusColour = kFaceColours.bonus;
+        f.heartColour = kFaceColours.heart;
+        f.speedColour = kFaceColours.speed;
+    });
+
     // The nitro charge: one indicator per level, each lighting that many of four segments.
     GameObject& nitro = b.Object("NitroCharge", panel);
     nitro.AddComponent<engine::ui::Panel>().PlaceAt({1, 0}, {160, 26}, {-26, 196});
@@ -158,45 +186,71 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
         indicator.SetActive(level == 0);
         ui.nitroObjects.push_back(indicator.ref());
     }
-    b.Button("NitroButton", panel, "NITRO", Call(self, &GameUI::OnNitroStart), kPrimary, kPrimaryPressed, 30)
-        .PlaceAt({1, 0}, {160, 160}, {-26, 26});
+    auto& nitroButton = b.Button("NitroButton", panel, "NITRO", Call(self, &GameUI::OnNitroStart), kPrimary,
+                                 kPrimaryPressed, 30);
+    nitroButton.PlaceAt({1, 0}, {160, 160}, {-26, 26});
+    nitroButton.disabledColor = kNitroNotReady;
+    ui.nitroButton = &nitroButton;
     auto& pause = b.Button("PauseButton", panel, "II", Call(self, &GameUI::OnPause, true), {1, 1, 1, 0.35f},
                            {1, 1, 1, 0.55f}, 40);
     pause.PlaceAt({0, 0}, {100, 100}, {26, 26});
 
-    // The first race's hint, over the road ahead.
+    // The first race's hint: along the bottom between the pause and nitro buttons, under the car, so that
+    // it hides only road already driven. Its words follow the device in use (FirstRaceHint).
     auto& hint = b.Object("LaneHint", panel).AddComponent<engine::ui::Panel>();
-    hint.PlaceAt({0.5f, 0.5f}, {620, 84}, {0, 170});
+    hint.anchorMin = {0, 0};
+    hint.anchorMax = {1, 0};
+    hint.offsetMin = {140, 30};
+    hint.offsetMax = {-200, 150};
     hint.color = kDim;
     hint.cornerRadius = 14;
-    // Two lines, so the text stays inside the panel at every screen width.
-    b.Label("Text", hint.gameObject(), "Tap left or right (or press Left / Right)\nto change lanes", 27)
-        .Stretch();
+    auto& words = b.Label("Text", hint.gameObject(), "", 26);
+    words.Stretch({0, 0}, {1, 1}, 10);
+    words.wrap = true;
     hint.gameObject().SetActive(false);
 }
 
-// The win or the lose panel: a title, the leaderboard's rows and best line, and two buttons.
+// The win or the lose panel: a title, why the race ended, the leaderboard's rows and best line, the score
+// and pick-ups, and two buttons. Opaque: the race display stays on under it, and none of its texts may show
+// through.
 GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const char* title,
-                        engine::Ref<GameUI> self, engine::Ref<Racing::UI::LeaderBoardUI>& board) {
-    GameObject& panel = b.Panel(name, canvas, kDim, true).gameObject();
-    b.Title(panel, title);
+                        engine::Ref<GameUI> self, engine::Ref<Racing::UI::LeaderBoardUI>& board,
+                        engine::Ref<Racing::UI::ResultDetails>& details) {
+    GameObject& panel = b.Panel(name, canvas, kCover, true).gameObject();
+    b.Title(panel, title).PlaceAt({0.5f, 1}, {620, 70}, {0, -14});
+    auto& reason = b.Label("Reason", panel, "", 32);
+    reason.PlaceAt({0.5f, 1}, {620, 44}, {0, -84});
+    reason.color = {1, 0.85f, 0.35f, 1};
     auto& box = b.Object("Leaderboard", panel).AddComponent<engine::ui::Panel>();
-    box.PlaceAt({0.5f, 0.5f}, {620, 390}, {0, 30});
+    box.PlaceAt({0.5f, 0.5f}, {620, 310}, {0, 26});
     box.color = kPanel;
     box.cornerRadius = 16;
     auto& leaderboard = box.gameObject().AddComponent<Racing::UI::LeaderBoardUI>();
     for (int r = 0; r < kLeaderboardRows; ++r) {
         auto& row = b.Label("Row", box.gameObject(), "", 32, TextAlignment::MiddleLeft);
-        row.PlaceAt({0, 1}, {570, 56}, {26, -20 - 58.0f * static_cast<float>(r)});
+        row.PlaceAt({0, 1}, {570, 44}, {26, -14 - 46.0f * static_cast<float>(r)});
         leaderboard.texts.push_back(&row);
     }
     auto& best = b.Object("BestResult", box.gameObject()).AddComponent<engine::ui::RichLabel>();
     best.raycastTarget = false;
     best.fontSize = 30;
     best.color = {1, 0.85f, 0.35f, 1};
-    best.PlaceAt({0.5f, 0}, {570, 50}, {0, 16});
+    best.alignment = TextAlignment::MiddleLeft;
+    best.PlaceAt({0, 0}, {420, 46}, {26, 12});  // beside the new best's badge
     leaderboard.bestResTest = &best;
     board = &leaderboard;
+    auto& badge = b.Object("NewBest", box.gameObject()).AddComponent<engine::ui::Panel>();
+    badge.PlaceAt({1, 0}, {150, 40}, {-14, 14});
+    badge.color = kPrimary;
+    badge.cornerRadius = 10;
+    b.Label("Text", badge.gameObject(), "New best!", 26).Stretch();
+    auto& summary = b.Label("Summary", panel, "", 28);
+    summary.PlaceAt({0.5f, 0}, {620, 44}, {0, 136});
+    auto& shown = panel.AddComponent<Racing::UI::ResultDetails>();
+    shown.reason = &reason;
+    shown.summary = &summary;
+    shown.newBest = badge.gameObject().ref();
+    details = &shown;
     b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
         .PlaceAt({0.5f, 0}, {300, 84}, {-160, 40});
     b.Button("AgainButton", panel, "Race again", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed)
@@ -535,20 +589,29 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
 
     // Pause.
     {
-        GameObject& panel = b.Panel("PanelPause", canvas, kDim, true).gameObject();
+        GameObject& panel = b.Panel("PanelPause", canvas, kCover, true).gameObject();
         ui.panelPause = panel.ref();
-        b.Title(panel, "Paused");
-        b.Button("ResumeButton", panel, "Resume", Call(self, &GameUI::OnPause, false), kPrimary,
-                 kPrimaryPressed, 36)
-            .PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
-        b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
-            .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
-        b.Button("SettingsButton", panel, "Settings", OpenSettings(true))
-            .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -170});
+        auto& title = b.Title(panel, "Paused");
+        auto& resume = b.Button("ResumeButton", panel, "Resume", Call(self, &GameUI::OnResume), kPrimary,
+                                kPrimaryPressed, 36);
+        resume.PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
+        auto& menu = b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu));
+        menu.PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
+        auto& settings = b.Button("SettingsButton", panel, "Settings", OpenSettings(true));
+        settings.PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -170});
+        ui.pauseControls = {title.gameObject().ref(), resume.gameObject().ref(), menu.gameObject().ref(),
+                            settings.gameObject().ref()};
+        // After Resume: 3, 2, 1 over the frozen race, seen through the panel.
+        auto& count = b.Label("CountIn", panel, "3", 150);
+        count.PlaceAt({0.5f, 0.5f}, {300, 200}, {0, 40});
+        count.gameObject().SetActive(false);
+        ui.countInText = &count;
     }
 
-    ui.panelWin = BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin).ref();
-    ui.panelLose = BuildResult(b, canvas, "PanelLose", "Race over", self, ui.leaderboardLose).ref();
+    ui.panelWin =
+        BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin, ui.detailsWin).ref();
+    ui.panelLose =
+        BuildResult(b, canvas, "PanelLose", "Race over", self, ui.leaderboardLose, ui.detailsLose).ref();
 
     // Privacy policy, over everything else.
     {
@@ -599,6 +662,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     uiObject.AddConfigured<Racing::UI::FirstRaceHint>([&](Racing::UI::FirstRaceHint& h) {
         const engine::Transform* hint = ui.panelGame->transform().Find("LaneHint");
         h.hint = hint ? &hint->gameObject() : nullptr;
+        const engine::Transform* words = hint ? hint->Find("Text") : nullptr;
+        h.text = words ? words->gameObject().GetComponent<engine::ui::Label>() : nullptr;
         h.game = setup.game;
     });
     uiObject.AddComponent<Racing::UI::PlayRecord>();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include "engine/audio/audio_bus.h"
 
 #include "content/boot.h"
 #include "content/menu_script.h"
@@ -104,6 +105,9 @@ TEST_F(SettingsPanelTest, EverySettingIsStoredAndReadBackAfterARestart) {
     PlayerSettings::OnSettingsChanged.Leave<&SettingsPanelTest::Heard>(this);
     EXPECT_FLOAT_EQ(engine::ui::TextScale(), 1.6f);
     EXPECT_TRUE(FpsShown());
+    EXPECT_EQ(engine::audio::BusVolume(engine::audio::Bus::Music), 0)
+        << "muted, the sound falls silent at once";
+    EXPECT_EQ(engine::audio::BusVolume(engine::audio::Bus::Effects), 0);
     Run("key:Escape,until:MainMenu");
 
     StartProgram();
@@ -122,6 +126,8 @@ TEST_F(SettingsPanelTest, EverySettingIsStoredAndReadBackAfterARestart) {
     // The M key mutes and unmutes anywhere, the panel showing it.
     Run("key:M");
     EXPECT_FALSE(PlayerSettings::Load().muted);
+    EXPECT_NEAR(engine::audio::BusVolume(engine::audio::Bus::Music), 0.7f, 1e-5) << "the volumes sound again";
+    EXPECT_NEAR(engine::audio::BusVolume(engine::audio::Bus::Effects), 0.9f, 1e-5);
 }
 
 TEST_F(SettingsPanelTest, FromThePausePanelWithoutAResetAndBackToThePause) {

@@ -28,6 +28,7 @@ State& S() {
     static State s;
     return s;
 }
+Device lastDevice = Device::Mouse;
 size_t K(Key k) {
     return static_cast<size_t>(k);
 }
@@ -85,6 +86,7 @@ void PointerMoved(Vec2 position) {
 }
 
 void PointerPressed(Vec2 position) {
+    lastDevice = Device::Mouse;
     State& s = S();
     s.pointerRaw = position;
     s.pointerPending.down = true;
@@ -101,6 +103,8 @@ void PointerReleased(Vec2 position) {
 
 void KeyPressed(Key key) {
     if (key >= Key::Count) return;
+    lastDevice = key == Key::GamepadA || key == Key::GamepadB || key == Key::GamepadStart ? Device::Gamepad
+                                                                                          : Device::Keyboard;
     State& s = S();
     s.keyPending[K(key)].down = true;
     s.keyPending[K(key)].repeat = true;
@@ -127,6 +131,14 @@ void BeginFrame() {
     s.keys = s.keyPending;
     s.keyPending = {};
     s.keyHeld = s.keyHeldRaw;
+}
+
+Device LastDevice() {
+    return lastDevice;
+}
+
+void NoteDevice(Device device) {
+    lastDevice = device;
 }
 
 void Reset() {

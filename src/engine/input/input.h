@@ -63,7 +63,15 @@ int screenHeight();
 bool IsPointerOverUI();
 void SetPointerOverUIQuery(bool (*query)());
 
+// The kind of device the player pressed with last, for texts that name the controls: Mouse until anything
+// is pressed. Kept across Reset (a lost focus does not change the player's hands).
+enum class Device { Mouse, Touch, Keyboard, Gamepad };
+Device LastDevice();
+
 // --- fed by backends ---
+// A pointer press counts as the mouse and a key press as the keyboard; a backend that knows better says so
+// right after feeding the press (a finger, a gamepad's button).
+void NoteDevice(Device device);
 void SetScreenSize(int width, int height);
 // A pointer event between frames; positions already flipped to y from the bottom.
 void PointerMoved(Vec2 position);

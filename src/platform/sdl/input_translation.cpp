@@ -103,9 +103,10 @@ void InputTranslator::Hold(Key key, uint8_t source, bool down, Uint32 timeMs) {
     const uint8_t was = heldBy_[k];
     heldBy_[k] = down ? was | source : was & ~source;
     if (down && !(was & source)) nextRepeatMs_[k] = timeMs + kPadRepeatDelayMs;
-    if (!was && heldBy_[k])
+    if (!was && heldBy_[k]) {
         engine::Input::KeyPressed(key);
-    else if (was && !heldBy_[k])
+        if (source & (kPad | kStick)) engine::Input::NoteDevice(engine::Input::Device::Gamepad);
+    } else if (was && !heldBy_[k])
         engine::Input::KeyReleased(key);
 }
 
@@ -169,6 +170,7 @@ bool InputTranslator::Feed(const SDL_Event& e) {
             fingerTouch_ = e.tfinger.touchId;
             finger_ = e.tfinger.fingerId;
             engine::Input::PointerPressed(FromTouch(e.tfinger.x, e.tfinger.y));
+            engine::Input::NoteDevice(engine::Input::Device::Touch);
             return true;
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:

@@ -109,6 +109,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
             page.touchId = t.identifier;
             engine::Input::PointerMoved(at);
             engine::Input::PointerPressed(at);
+            engine::Input::NoteDevice(engine::Input::Device::Touch);
         } else if (t.identifier == page.touchId) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
                 engine::Input::PointerMoved(at);

@@ -7,6 +7,20 @@
 
 namespace Racing::UI {
 
+const char* FirstRaceHint::Text(engine::Input::Device device) {
+    switch (device) {
+        case engine::Input::Device::Touch:
+            return "Tap the left or right half to change lanes";
+        case engine::Input::Device::Keyboard:
+            return "Press Left or Right (or A / D) to change lanes";
+        case engine::Input::Device::Gamepad:
+            return "Press left or right on the d-pad to change lanes";
+        case engine::Input::Device::Mouse:
+            break;
+    }
+    return "Click the left or right half (or press Left / Right) to change lanes";
+}
+
 void FirstRaceHint::Update() {
     engine::GameObject* shown = hint.get();
     if (!shown) return;
@@ -21,6 +35,10 @@ void FirstRaceHint::Update() {
     }
     const bool show = !seen && racing && g && g->isStarted;
     if (shown->activeSelf() != show) shown->SetActive(show);
+    if (engine::ui::Label* words = text.get(); show && words) {
+        const char* now = Text(engine::Input::LastDevice());
+        if (words->text != now) words->text = now;
+    }
 }
 
 }  // namespace Racing::UI

@@ -1,7 +1,10 @@
 #pragma once
-// The hint of a player's first race: until the car first changes lanes, a line over the road says how.
-// Once a lane change has been seen the hint is stored as seen ("LaneHintSeen" = 1) and never shows again.
+// The hint of a player's first race: until the car first changes lanes, a line under the car says how, in
+// the words of the device the player last pressed with (a tap, a click, the keys or the gamepad). Once a
+// lane change has been seen the hint is stored as seen ("LaneHintSeen" = 1) and never shows again.
+#include "engine/input/input.h"
 #include "engine/scene/world.h"
+#include "engine/ui/controls.h"
 #include "racing/race/game.h"
 #include "racing/ui/stored_progress.h"
 
@@ -12,11 +15,16 @@ class FirstRaceHint : public engine::ComponentOf<FirstRaceHint> {
     static constexpr const char* kSeenKey = StoredProgress::kLaneHintSeen;
 
     engine::Ref<engine::GameObject> hint;  // what shows the hint; shown and hidden here
+    engine::Ref<engine::ui::Label> text;   // its words, set for the device in use
     engine::Ref<Game> game;                // whose lane changes end it
+
+    // The hint's words for `device`.
+    static const char* Text(engine::Input::Device device);
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override {
         map.Remap(hint);
+        map.Remap(text);
         map.Remap(game);
     }
 };

@@ -1,5 +1,6 @@
 #include "racing/ui/game_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -9,7 +10,10 @@
 #include "engine/settings/settings_store.h"
 #include "engine/tween/tween.h"
 #include "racing/ads/ad_mob_helper.h"
+#include "racing/audio/game_sound_controller.h"
 #include "racing/audio/music_manager.h"
+#include "racing/effects/reduced_motion.h"
+#include "racing/race/game.h"
 #include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
@@ -61,6 +65,13 @@ int StoredIndex(const char* key, size_t count) {
     return 0;
 }
 
+// A result panel's sting, on the effects bus, through the scene's sound controller (if it has one).
+void PlaySting(const char* name) {
+    constexpr float kStingVolume = 0.8f;
+    if (Utils::GameSoundController* sounds = Utils::GameSoundController::instance.get())
+        sounds->PlaySound(name, kStingVolume);
+}
+
 // Steps `index` by one and wraps it inside 0..count-1.
 int Step(int index, bool right, size_t count) {
     const int n = static_cast<int>(count);
@@ -82,6 +93,8 @@ void GameUI::OnDestroy() {
 }
 
 void GameUI::Update() {
+    ShowNitroReadiness();
+    RunCountIn();
     const char* screen = ScreenName();
     if (screen == shownScreen_) return;
     shownScreen_ = screen;
@@ -120,9 +133,14 @@ void GameUI::RemapReferences(engine::CloneMap& map) {
         map.Remap(*r);
     map.Remap(leaderboardLose);
     map.Remap(leaderboardWin);
+    map.Remap(detailsLose);
+    map.Remap(detailsWin);
     map.Remap(timerText);
     map.Remap(lifesText);
     map.Remap(scoresText);
+    map.Remap(nitroButton);
+    map.RemapAll(pauseControls);
+    map.Remap(countInText);
     map.RemapAll(nitroObjects);
     map.Remap(brokenGlass);
     map.Remap(fader);
@@ -137,8 +155,27 @@ void GameUI::RemapReferences(engine::CloneMap& map) {
 // --- the race's display ---
 
 void GameUI::UpdateNitro(int count) {
+    nitroCharge_ = count;
     for (size_t i = 0; i < nitroObjects.size(); ++i)
         SetActive(nitroObjects[i], static_cast<int>(i) == count);
+    ShowNitroReadiness();
+}
+
+void GameUI::ShowNitroReadiness() {
+    engine::ui::Button* button = nitroButton.get();
+    if (!button) return;
+    const bool ready = nitroCharge_ >= kFullNitroCharge;
+    button->interactable = ready;  // below full charge it shows its disabled colour: dim
+    if (!ready) return;
+    // Ready: a warm orange that swells to a bright one and back, twice a second; steady bright with less
+    // motion.
+    constexpr engine::Rgba kLow{0.95f, 0.45f, 0.1f, 1}, kHigh{1.0f, 0.78f, 0.25f, 1};
+    constexpr float kPi = 3.14159265f, kPulsesPerSecond = 2;
+    const float t = Effects::ReducedMotion()
+                        ? 1.0f
+                        : 0.5f + 0.5f * std::sin(2 * kPi * kPulsesPerSecond * engine::Time::unscaledTime());
+    button->color = {kLow.r + (kHigh.r - kLow.r) * t, kLow.g + (kHigh.g - kLow.g) * t,
+                     kLow.b + (kHigh.b - kLow.b) * t, 1};
 }
 
 void GameUI::UpdateGameInfo(int lifes, int scores) {
@@ -198,14 +235,46 @@ void GameUI::ShowBroken() {
     });
 }
 
+namespace {
+
+// The race that has just ended, as its result panel tells it; `bestBefore` is the best result stored
+// before this race's was.
+RaceResult ResultOf(const engine::World& world, bool win, float time, float bestBefore) {
+    RaceResult r;
+    r.newBest = time > bestBefore;
+    const Game* game = world.FindObjectOfType<Game>();
+    if (!game) {
+        r.reason = win ? ResultDetails::kFinished : ResultDetails::kTimeUp;
+        return r;
+    }
+    r.reason = win                ? ResultDetails::kFinished
+               : game->lifes <= 0 ? ResultDetails::kOutOfLives
+                                  : ResultDetails::kTimeUp;
+    r.scores = game->scores;
+    r.coins = game->stats().bonuses;
+    r.hearts = game->stats().hearts;
+    r.speedPickups = game->stats().speedPickups;
+    return r;
+}
+
+}  // namespace
+
 void GameUI::ShowWin(float time) {
+    const float bestBefore = Store().GetFloat(keys::kBestResult, 0);
     if (LeaderBoardUI* board = leaderboardWin.get()) board->Refresh(time, true);
     SetActive(panelWin, true);
+    if (ResultDetails* details = detailsWin.get())
+        details->Show(ResultOf(gameObject().world(), true, time, bestBefore));
+    PlaySting(Utils::GameSoundController::kWinSting);
 }
 
 void GameUI::ShowLose(float time) {
+    const float bestBefore = Store().GetFloat(keys::kBestResult, 0);
     if (LeaderBoardUI* board = leaderboardLose.get()) board->Refresh(time, false);
     SetActive(panelLose, true);
+    if (ResultDetails* details = detailsLose.get())
+        details->Show(ResultOf(gameObject().world(), false, time, bestBefore));
+    PlaySting(Utils::GameSoundController::kLoseSting);
 }
 
 // --- the menu flow ---
@@ -246,7 +315,49 @@ void GameUI::OnStart() {
     if (AdMob::AdMobHelper* ads = Ads()) ads->ShowInterstitialAd();
 }
 
+void GameUI::OnResume() {
+    if (countIn_ >= 0 || !IsActive(panelPause)) return;
+    countIn_ = kCountInSeconds;
+    for (const auto& control : pauseControls)
+        SetActive(control, false);
+    if (auto* cover = panelPause->GetComponent<engine::ui::Panel>()) {
+        pauseCover_ = cover->color.a;
+        cover->color.a = kCountInCover;
+    }
+    if (engine::ui::Label* count = countInText.get()) {
+        count->gameObject().SetActive(true);
+        count->text = "3";
+    }
+}
+
+void GameUI::RunCountIn() {
+    if (countIn_ < 0) return;
+    if (!IsActive(panelPause)) {  // left another way (the main menu)
+        EndCountIn();
+        return;
+    }
+    countIn_ -= engine::Time::unscaledDeltaTime();
+    if (countIn_ <= 0) {
+        EndCountIn();
+        OnPause(false);
+        return;
+    }
+    const char* digits[] = {"1", "2", "3"};
+    const int shown = std::min(3, static_cast<int>(std::ceil(countIn_)));
+    SetText(countInText, digits[std::max(1, shown) - 1]);
+}
+
+void GameUI::EndCountIn() {
+    countIn_ = -1;
+    for (const auto& control : pauseControls)
+        SetActive(control, true);
+    if (engine::GameObject* pause = panelPause.get())
+        if (auto* cover = pause->GetComponent<engine::ui::Panel>()) cover->color.a = pauseCover_;
+    if (engine::ui::Label* count = countInText.get()) count->gameObject().SetActive(false);
+}
+
 void GameUI::OnPause(bool pause) {
+    if (countIn_ >= 0) EndCountIn();
     engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
     SetActive(panelPause, pause);
     if (MusicManager* music = Music()) music->Pause(pause);
@@ -255,6 +366,7 @@ void GameUI::OnPause(bool pause) {
 }
 
 void GameUI::OnNitroStart() {
+    if (nitroCharge_ < kFullNitroCharge) return;
     OnNitro.Raise();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/rich_label.h"
 #include "racing/ads/reward_type.h"
 #include "racing/ui/leader_board_ui.h"
+#include "racing/ui/result_details.h"
 
 namespace Racing::UI {
 
@@ -44,8 +45,18 @@ class GameUI : public engine::ComponentOf<GameUI> {
         panelLose, panelWin, panelPolicy;
     engine::Ref<engine::GameObject> panelSettings;  // over the main menu or the pause panel
     engine::Ref<LeaderBoardUI> leaderboardLose, leaderboardWin;
+    engine::Ref<ResultDetails> detailsLose, detailsWin;  // why the race ended, its score and pick-ups
     engine::Ref<engine::ui::Label> timerText, lifesText, scoresText;
     std::vector<engine::Ref<engine::GameObject>> nitroObjects;  // entry i shows charge level i
+    // The pause panel's title and buttons, hidden while the count-in after Resume runs, and its number.
+    std::vector<engine::Ref<engine::GameObject>> pauseControls;
+    engine::Ref<engine::ui::Label> countInText;
+    static constexpr float kCountInSeconds = 3;
+    static constexpr float kCountInCover = 0.25f;  // the pause panel's opacity while it counts in
+    // Fires the boost; lit and pulsing at full charge, dim (and taking no clicks) below it.
+    engine::Ref<engine::ui::Button> nitroButton;
+    // The charge the race counts bonuses up to (Game::scoresToNitro - 1): the boost can be fired only then.
+    static constexpr int kFullNitroCharge = 4;
     engine::Ref<engine::ui::Image> brokenGlass;
     engine::Ref<engine::ui::Image> fader;
     // Cars.
@@ -73,6 +84,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
 
     // Called by the race controller.
     void UpdateNitro(int count);
+    int nitroCharge() const { return nitroCharge_; }
     void UpdateGameInfo(int lifes, int scores);
     void SetGameTime(float timer);
     void ShowBroken();
@@ -87,6 +99,11 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void OnStart();
     void OnMainMenu();
     void OnPause(bool pause);
+    // The pause panel's Resume: counts 3, 2, 1 over the race, still frozen (the panel stays, so the screen
+    // is still "Paused"), then runs OnPause(false). A second Resume while it counts does nothing.
+    void OnResume();
+    bool countingIn() const { return countIn_ >= 0; }
+    // Fires the boost (OnNitro) only at full charge; nothing below it.
     void OnNitroStart();
     void OnExit();
     void OnPrivacy(bool show);
@@ -116,6 +133,10 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void RefreshCar(int index);
     void RefreshTrack(int index);
 
+    void ShowNitroReadiness();
+    void RunCountIn();
+    void EndCountIn();
+
     const char* shownScreen_ = "None";
     // What the race counters show, kept so that a frame whose shown values stay the same formats nothing.
     struct ShownCounters {
@@ -124,6 +145,9 @@ class GameUI : public engine::ComponentOf<GameUI> {
         bool infoSet = false;
         std::string time = "00:00", lifesText, scoresText;
     } shown_;
+    int nitroCharge_ = 0;
+    float countIn_ = -1;    // seconds of the count-in left; < 0 when none runs
+    float pauseCover_ = 1;  // the pause panel's own opacity, kept while the count-in shows the race
 };
 
 }  // namespace Racing::UI

@@ -147,7 +147,7 @@ void KeyActions::Update() {
         return;
     }
     if (screen == "Paused" && PauseKey()) {
-        ui->OnPause(false);
+        ui->OnResume();  // the count-in, as the Resume button
         return;
     }
     if (Back()) {

@@ -43,8 +43,7 @@ PlayerSettings PlayerSettings::Load() {
     s.musicVolume = Volume(keys::kMusicVolume);
     s.effectsVolume = Volume(keys::kEffectsVolume);
     s.muted = Store().GetInt(keys::kMuted, 0) == 1;
-    s.reducedMotion = Store().HasKey(keys::kReducedMotion) ? Store().GetInt(keys::kReducedMotion, 0) == 1
-                                                           : systemReducedMotion.load();
+    s.reducedMotion = ReducedMotionNow();
     s.textSize = NearestTextSize(Store().GetInt(keys::kTextSize, 100));
     s.vibration = Store().GetInt(keys::kVibration, 1) == 1;
     s.showFps = Store().GetInt(keys::kShowFps, 0) == 1;
@@ -68,6 +67,11 @@ void PlayerSettings::Save() const {
     }
     ApplyTextSize();
     OnSettingsChanged.Raise();
+}
+
+bool PlayerSettings::ReducedMotionNow() {
+    const int stored = Store().GetInt(keys::kReducedMotion, -1);
+    return stored < 0 ? systemReducedMotion.load() : stored == 1;
 }
 
 void PlayerSettings::SetSystemReducedMotion(bool reduced) {

@@ -31,6 +31,8 @@ struct PlayerSettings {
     // The system's wish for reduced motion (the browser's prefers-reduced-motion), followed until the player
     // chooses; false where the system tells nothing.
     static void SetSystemReducedMotion(bool reduced);
+    // Whether less motion applies now: the stored choice, else the system's wish. One store read.
+    static bool ReducedMotionNow();
     // Sets the interface's text scale from the stored text size.
     static void ApplyTextSize();
     // Forgets the player's progress (unlocks and the play that earns them, choices, best time, the first

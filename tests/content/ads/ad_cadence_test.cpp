@@ -24,10 +24,11 @@ std::string TenMinutesOfPlay() {
     std::string steps;
     for (int race = 0; race < 30; ++race) {
         steps += race % 2 == 0 ? "press:StartButton" : "press:AgainButton";
-        // Paused early enough that no race has ended yet, then played to its end.
+        // Paused early enough that no race has ended yet, then played to its end; each resume counts in
+        // 3, 2, 1 on the pause screen before the race goes on.
         steps +=
-            ",wait:2,press:PauseButton,wait:3,press:ResumeButton,wait:1,key:Escape,wait:2,key:Escape,"
-            "until:Lose,wait:5";
+            ",wait:2,press:PauseButton,wait:3,press:ResumeButton,until:Race,wait:1,key:Escape,wait:2,"
+            "key:Escape,until:Race,until:Lose,wait:5";
         if (race % 2 == 1) steps += ",press:MenuButton,wait:3";
         steps += ",";
     }
@@ -72,7 +73,7 @@ TEST_F(AdCadenceTest, TenMinutesOfPlayMeetTheCap) {
     };
     std::vector<Shown> shown;
     size_t seen = 0;
-    for (int frame = 0; frame < 60 * 60 * 15; ++frame) {
+    for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
         Frames(1);
         inner.DeliverPending();
         const auto& lines = engine::log::Lines();

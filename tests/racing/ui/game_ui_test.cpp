@@ -1,5 +1,6 @@
 // The menus' controller on the game's own panels: the race display, the screens, the garage and the track
 // choice, and what they keep in the settings store.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tree.h"
+#include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
@@ -61,6 +63,8 @@ class GameUITest : public testing_support::WorldTest {
     }
     static void CountMainMenu() { ++mainMenus; }
     static inline int mainMenus = 0;
+    static void CountNitro() { ++nitros; }
+    static inline int nitros = 0;
 
     GameUI& ui() { return *ui_; }
     static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
@@ -127,6 +131,38 @@ TEST_F(GameUITest, TheCountersFollowEveryChangeThoughTheyAreFormattedOnlyOnChang
     ui().SetGameTime(75.2f);
     EXPECT_EQ(ui().timerText->text, "01:15");
     EXPECT_EQ(ui().lifesText->text, "Lifes: 4");
+}
+
+TEST_F(GameUITest, TheNitroFiresOnlyAtFullChargeAndItsButtonSaysWhenItIsReady) {
+    nitros = 0;
+    GameUI::OnNitro.Join<&GameUITest::CountNitro>();
+    ui().OnStart();
+    ASSERT_TRUE(ui().nitroButton);
+    engine::ui::Button& button = *ui().nitroButton;
+    for (int charge = 0; charge <= GameUI::kFullNitroCharge; ++charge) {
+        SCOPED_TRACE(charge);
+        ui().UpdateNitro(charge);
+        const bool full = charge == GameUI::kFullNitroCharge;
+        EXPECT_EQ(button.interactable, full) << "dim below full charge";
+        button.OnPointerClick();  // the button
+        ui().OnNitroStart();      // Space
+        EXPECT_EQ(nitros, full ? 2 : 0);
+    }
+    // Ready, it pulses; with less motion it holds one bright colour.
+    std::vector<float> greens;
+    for (int i = 0; i < 8; ++i) {
+        Frames(4);
+        greens.push_back(button.color.g);
+    }
+    EXPECT_GT(
+        *std::max_element(greens.begin(), greens.end()) - *std::min_element(greens.begin(), greens.end()),
+        0.15f);
+    store_->SetInt(keys::kReducedMotion, 1);
+    Frames(1);
+    const engine::Rgba steady = button.color;
+    Frames(7);
+    EXPECT_EQ(button.color, steady);
+    GameUI::OnNitro.Leave<&GameUITest::CountNitro>();
 }
 
 TEST_F(GameUITest, TheFirstFadeToEndHidesTheBrokenGlassWhileASecondStillRuns) {
@@ -266,6 +302,39 @@ TEST_F(GameUITest, PauseFreezesTheRaceAndTheHeldTimeScaleFollowsThePausePanel) {
     EXPECT_STREQ(ui().ScreenName(), "MainMenu") << "the menus do not pause";
 }
 
+TEST_F(GameUITest, ResumeCountsThreeTwoOneOverTheFrozenRaceThenResumes) {
+    ui().OnStart();
+    ui().OnPause(true);
+    ui().OnResume();
+    const engine::ui::Label& count = *ui().countInText;
+    std::string heard;
+    for (int frame = 0; frame < 3 * 60 - 2; ++frame) {
+        ASSERT_STREQ(ui().ScreenName(), "Paused") << frame;
+        ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0) << "the race stays frozen while it counts";
+        if (heard.empty() || heard.back() != count.text[0]) heard += count.text;
+        if (frame == 30) ui().OnResume();  // a second press changes nothing
+        Frames(1);
+    }
+    EXPECT_EQ(heard, "321");
+    for (const auto& control : ui().pauseControls)
+        EXPECT_FALSE(Shown(control)) << "the pause panel's buttons wait";
+    Frames(3);
+    EXPECT_STREQ(ui().ScreenName(), "Race");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(Shown(&count.gameObject()));
+
+    ui().OnPause(true);
+    ui().OnResume();
+    Frames(30);
+    ui().OnMainMenu();  // leaving while it counts
+    Frames(1);
+    ui().OnStart();
+    ui().OnPause(true);
+    for (const auto& control : ui().pauseControls)
+        EXPECT_TRUE(Shown(control)) << "the next pause shows its buttons again";
+    EXPECT_FALSE(ui().countingIn());
+}
+
 TEST_F(GameUITest, ResultsShowOverTheRaceDisplayAndExitClearsTheRaceFlag) {
     ui().OnStart();
     ui().ShowWin(80);
@@ -279,6 +348,41 @@ TEST_F(GameUITest, ResultsShowOverTheRaceDisplayAndExitClearsTheRaceFlag) {
     ui().OnExit();
     EXPECT_EQ(store_->GetInt(keys::kGameComplete), 0);
     EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+TEST_F(GameUITest, AResultSaysWhyTheRaceEndedCountsUpItsScoreAndMarksANewBest) {
+    auto& game = world().CreateObject("Game").AddComponent<Racing::Game>();
+    for (int i = 0; i < 3; ++i)
+        game.OnImpact(Racing::ImpactType::Bonus, nullptr);
+    game.OnImpact(Racing::ImpactType::Heart, nullptr);
+    const struct {
+        bool win;
+        int lifes;
+        float time;
+        const char* reason;
+        bool newBest;
+    } cases[] = {
+        {true, 2, 96, "Finish reached: the music played out", true},
+        {false, 0, 40, "Out of lives", false},
+        {false, 2, 120, "Time's up", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ui().OnStart();
+        game.lifes = c.lifes;
+        c.win ? ui().ShowWin(c.time) : ui().ShowLose(c.time);
+        const Racing::UI::ResultDetails& details = c.win ? *ui().detailsWin : *ui().detailsLose;
+        EXPECT_EQ(details.reason->text, c.reason);
+        EXPECT_EQ(Shown(details.newBest), c.newBest);
+        EXPECT_EQ(details.summary->text, "Score 0    Coins 0    Hearts 0    Speed 0") << "counting from 0";
+        Frames(60);
+        EXPECT_EQ(details.summary->text, "Score 3    Coins 3    Hearts 1    Speed 0");
+    }
+    store_->SetInt(keys::kReducedMotion, 1);
+    ui().OnStart();
+    ui().ShowLose(10);
+    EXPECT_EQ(ui().detailsLose->summary->text, "Score 3    Coins 3    Hearts 1    Speed 0") << "at once";
+    EXPECT_EQ(ui().leaderboardLose->bestResTest->text, "You best result: 02:00") << "the best line as it was";
 }
 
 // Every screen fits every window from a tall phone to a wide desktop: each shown control lies inside the
