@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -70,6 +72,21 @@ TEST_F(CommandLineTest, AHeadlessRaceLeavesThePlayersFolderAlone) {
         Racing("--headless --track 2 --frames 5 --data-dir '" + (home_ / "mine").string() + "'", home_);
     EXPECT_EQ(kept.status, 0) << kept.output;
     EXPECT_TRUE(fs::exists(home_ / "mine" / "settings.db"));
+}
+
+// The last line of a headless run is its JSON summary, whatever bytes the options hold.
+TEST_F(CommandLineTest, TheSummaryComesOutForOptionsThatAreNotUtf8) {
+    const std::pair<const char*, int> cases[] = {
+        {"--script 'press:X\xff'", 1},
+        {"--ads 'interstitial=failed:ab\xff' --script wait:3", 0},
+    };
+    for (const auto& [args, status] : cases) {
+        const GameRun r = Racing(std::string("--headless ") + args, home_);
+        EXPECT_EQ(r.status, status) << args << "\n" << r.output;
+        const size_t last = r.output.rfind('\n', r.output.size() - 2);
+        const std::string line = r.output.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << args << "\n" << r.output;
+    }
 }
 
 }  // namespace

@@ -135,7 +135,9 @@ std::string MenuRunSummary::ToJson() const {
     j["best_result"] = bestResult;
     j["unlocked"] = {{"cars", unlockedCars}, {"tracks", unlockedTracks}};
     j["ad_events"] = adEvents;
-    return j.dump();
+    // Texts come from the command line, file names and data files: a byte that is not UTF-8 is written as
+    // U+FFFD rather than ending the run without its line.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 MenuScript::MenuScript(engine::World& world, std::vector<MenuStep> steps, bool autoplay)
