@@ -74,7 +74,7 @@ void Usage() {
         "  --screenshot FILE       save the last frame as a PNG (window)\n"
         "  --width W, --height H   window (or headless race screen) size, 16..16384 (default 1280 x 720)\n"
         "  --data-dir DIR          the player's data folder (default $XDG_DATA_HOME/racing or\n"
-        "                          ~/.local/share/racing; a headless run uses a fresh folder of its own)\n"
+        "                          ~/.local/share/racing; a headless run keeps its settings in memory)\n"
         "  --script STEPS          press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN[:S],...\n"
         "  --ads off|house|SCRIPT  the ads (default: house in the window unless AdsOff is stored,\n"
         "                          off headless); SCRIPT e.g. "
@@ -195,26 +195,6 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-// A fresh folder in the system's temporary folder, removed with everything in it when this goes.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(bool make) {
-        if (!make) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "racing-run-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // Opens the loading scene, which loads the game scene (the main menu) in its place.
 void OpenGameScene() {
     if (!engine::SceneManager::GetSceneByBuildIndex(content::kGameSceneIndex).isLoaded)
@@ -293,18 +273,18 @@ int main(int argc, char** argv) {
 #endif
 
     // The player's own folder only for a game in the window: a headless race (asked for, or for want of a
-    // display) must not change where the player's next game starts, so it keeps its settings in a fresh
-    // folder of its own, gone when it ends, unless --data-dir names one.
-    const ScratchFolder scratch(o.dataDir.empty() && !windowed);
+    // display) must not change where the player's next game starts, so unless --data-dir names a folder
+    // its store lives in memory and ends with it, and it touches no disk at all (not even a temporary
+    // folder, which may be missing or unusable).
     const std::filesystem::path dataFolder = !o.dataDir.empty() ? std::filesystem::path(o.dataDir)
                                              : windowed         ? engine::DefaultDataFolder("racing")
-                                                                : scratch.path();
+                                                                : std::filesystem::path();
     // The store opens beside the audio and the content, which read no settings: the first to are the ads'
     // choice in the window and the game scene.
     std::unique_ptr<engine::SettingsStore> store;
     engine::Worker opening([&] {
         if (!dataFolder.empty()) engine::EnsureFolder(dataFolder);
-        store = dataFolder.empty() ? engine::SettingsStore::InMemory()  // no temporary folder
+        store = dataFolder.empty() ? engine::SettingsStore::InMemory()
                                    : engine::SettingsStore::Open(dataFolder / "settings.db");
     });
     auto useStore = [&] {

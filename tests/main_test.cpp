@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,10 +21,12 @@ struct GameRun {
     std::string output;  // stdout and stderr
 };
 
-// Runs the game with `args` (already quoted for the shell) and XDG_DATA_HOME set to `dataHome`.
-GameRun Racing(const std::string& args, const fs::path& dataHome) {
-    const std::string command = "env XDG_DATA_HOME='" + dataHome.string() + "' '" + RACING_BINARY_DIR +
-                                "/racing' " + args + " 2>&1 < /dev/null";
+// Runs the game with `args` (already quoted for the shell) and XDG_DATA_HOME set to `dataHome`, after
+// `env` (further options and settings for env(1), e.g. "-u DISPLAY TMPDIR=/x"), under `wrapper` if given.
+GameRun Racing(const std::string& args, const fs::path& dataHome, const std::string& env = "",
+               const std::string& wrapper = "") {
+    const std::string command = "env " + env + " XDG_DATA_HOME='" + dataHome.string() + "' " + wrapper +
+                                " '" + RACING_BINARY_DIR + "/racing' " + args + " 2>&1 < /dev/null";
     GameRun r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -72,6 +77,54 @@ TEST_F(CommandLineTest, AHeadlessRaceLeavesThePlayersFolderAlone) {
         Racing("--headless --track 2 --frames 5 --data-dir '" + (home_ / "mine").string() + "'", home_);
     EXPECT_EQ(kept.status, 0) << kept.output;
     EXPECT_TRUE(fs::exists(home_ / "mine" / "settings.db"));
+}
+
+// Without --data-dir a headless race keeps its store in memory: it creates no file anywhere (not in the
+// player's folder, the temporary folder or the current one), and a temporary folder that cannot be used
+// does not matter to it. The same holds for the race run for want of a display.
+TEST_F(CommandLineTest, AHeadlessRunWithoutADataFolderTouchesNoDisk) {
+    const fs::path tmp = home_ / "tmp";
+    fs::create_directories(tmp);
+    fs::create_directories(home_ / "work");
+    const std::string home = "-C '" + (home_ / "work").string() + "' ";
+    const std::string vars = " HOME='" + home_.string() + "' TMPDIR=";
+    const std::pair<std::string, const char*> cases[] = {
+        {home + vars + "'" + tmp.string() + "'", "--headless"},
+        {home + vars + "/nonexistent", "--headless"},
+        {home + vars, "--headless"},
+        {home + vars + "relative/folder", "--headless"},
+        {home + vars + "/dev/null", "--headless"},
+        {home + "-u DISPLAY -u WAYLAND_DISPLAY" + vars + "/nonexistent", ""},  // no display: the race
+    };
+    for (const auto& [env, mode] : cases) {
+        const GameRun r = Racing(std::string(mode) + " --track 0 --frames 10", home_, env);
+        EXPECT_EQ(r.status, 0) << env << "\n" << r.output;
+        EXPECT_NE(r.output.find("{\"result\":\"unfinished\""), std::string::npos) << env << "\n" << r.output;
+        std::vector<std::string> made;
+        for (const auto& entry : fs::recursive_directory_iterator(home_))
+            if (entry.path() != tmp && entry.path() != home_ / "work") made.push_back(entry.path().string());
+        EXPECT_TRUE(made.empty()) << env << ": made " << testing::PrintToString(made);
+    }
+
+    // Nor for a moment: a file made and removed again leaves nothing to find afterwards, so where strace
+    // can follow the game, no call that makes, changes or removes a file may succeed.
+    if (std::system("strace -o /dev/null true > /dev/null 2>&1") != 0) return;
+    const fs::path trace = home_ / "work" / "calls";
+    const GameRun traced = Racing(
+        "--headless --track 0 --frames 10", home_,
+        home + vars + "'" + tmp.string() + "' ASAN_OPTIONS=detect_leaks=0",  // no leak check under ptrace
+        "strace -f -qq -e trace=%file -e status=successful -o '" + trace.string() + "'");
+    EXPECT_EQ(traced.status, 0) << traced.output;
+    std::ifstream in(trace);
+    for (std::string call; std::getline(in, call);) {
+        const bool writes = call.find("O_CREAT") != std::string::npos ||
+                            call.find("O_WRONLY") != std::string::npos ||
+                            call.find("O_RDWR") != std::string::npos;
+        const bool changes =
+            call.find("mkdir") != std::string::npos || call.find("rename") != std::string::npos ||
+            call.find("unlink") != std::string::npos || call.find("truncate") != std::string::npos;
+        EXPECT_FALSE(writes || changes) << call;
+    }
 }
 
 // The last line of a headless run is its JSON summary, whatever bytes the options hold.

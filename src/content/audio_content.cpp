@@ -80,6 +80,7 @@ engine::ClipPtr RaceClip(const fs::path& file) {
 
 // The player's own race music, in file-name order so that a seed picks the same piece on every machine.
 std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
+    if (playerDataDir.empty()) return {};  // a run without a player's folder (a headless race) has none
     const fs::path folder = playerDataDir / "music";
     std::error_code ec;
     if (!fs::exists(folder, ec)) return {};
