@@ -287,8 +287,11 @@ int main(int argc, char** argv) {
         store = dataFolder.empty() ? engine::SettingsStore::InMemory()
                                    : engine::SettingsStore::Open(dataFolder / "settings.db");
     });
+    // Once: the worker may have run inline (no thread to be had), and its store must be used all the same.
+    bool storeInUse = false;
     auto useStore = [&] {
-        if (!opening.joinable()) return;
+        if (storeInUse) return;
+        storeInUse = true;
         opening.join();
         engine::settings::Use(store.get());
     };

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
+#include "racing/ui/stored_progress.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -125,6 +128,38 @@ TEST_F(CommandLineTest, AHeadlessRunWithoutADataFolderTouchesNoDisk) {
             call.find("unlink") != std::string::npos || call.find("truncate") != std::string::npos;
         EXPECT_FALSE(writes || changes) << call;
     }
+}
+
+// Without threads (a process limit) the workers' work runs inline: the race runs, and its choice is
+// stored in the folder given. Root is exempt from the limit, so it runs the game as nobody.
+TEST_F(CommandLineTest, UnderAProcessLimitTheGameRacesAndStores) {
+    const fs::path data = home_ / "shared";
+    fs::create_directories(data);
+    fs::permissions(home_, fs::perms::all);
+    fs::permissions(data, fs::perms::all);
+    const std::string asNobody = getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // LeakSanitizer needs a thread of its own to stop the program at its end.
+    const GameRun r =
+        Racing("--headless --track 1 --frames 10 --data-dir '" + (data / "d").string() + "'", home_,
+               "ASAN_OPTIONS=detect_leaks=0", asNobody + "bash -c 'ulimit -u 1; exec \"$0\" \"$@\"'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("{\"result\":\"unfinished\""), std::string::npos) << r.output;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "d" / "settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    int track = -1;
+    sqlite3_exec(
+        db,
+        (std::string("SELECT value FROM prefs WHERE key = '") +
+         Racing::UI::StoredProgress::kCurrentLevelIndex + "'")
+            .c_str(),
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::atoi(values[0]);
+            return 0;
+        },
+        &track, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(track, 1) << "the race's choice was not stored";
 }
 
 // The last line of a headless run is its JSON summary, whatever bytes the options hold.

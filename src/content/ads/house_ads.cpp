@@ -6,8 +6,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
+#include "engine/core/worker.h"
 #include "engine/json/parse_json.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
@@ -185,18 +185,16 @@ class CardLoader {
     void Start(std::filesystem::path file,
                std::function<void(std::optional<std::vector<HouseAdCard>>, std::string)> done) {
         Join();
-        thread_ = std::thread([file = std::move(file), done = std::move(done)] {
+        thread_ = engine::Worker([file = std::move(file), done = std::move(done)] {
             std::string error;
             auto cards = ReadCards(file, error);
             done(std::move(cards), std::move(error));
         });
     }
-    void Join() {
-        if (thread_.joinable()) thread_.join();
-    }
+    void Join() { thread_.join(); }
 
   private:
-    std::thread thread_;
+    engine::Worker thread_;  // runs the read inline when no thread can be had
 };
 
 // What both kinds of ad hold: the cards of their last good load.
