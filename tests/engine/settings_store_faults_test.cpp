@@ -7,7 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+
+#include <sqlite3.h>
 
 #include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
@@ -116,6 +120,49 @@ TEST_F(SettingsStoreFaultTest, ABatchThatCannotBeCommittedLeavesNoneOfItInTheFil
         auto reopened = SettingsStore::Open(file);
         EXPECT_EQ(reopened->GetInt("CurrentLevelIndex"), 2);
         EXPECT_EQ(reopened->GetInt("CurrentCarIndex"), 3);
+    }
+    log::SetEcho(true);
+}
+
+// Another program holds the file (a backup tool, sqlite3 open on it, a second copy of the game) for longer
+// than the store waits, just as a race ends and a reward arrives. Once it lets go, the refused values
+// reach the file at the next chance: a write of another key, the end of a batch, or the store's end.
+TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWrittenLater) {
+    log::SetEcho(false);
+    using Chance = void (*)(std::unique_ptr<SettingsStore>&);
+    const std::pair<const char*, Chance> chances[] = {
+        {"another write", [](std::unique_ptr<SettingsStore>& s) { s->SetInt("MusicVolume", 7); }},
+        {"a batch's end", [](std::unique_ptr<SettingsStore>& s) { const SettingsStore::Batch batch(*s); }},
+        {"the store's end", [](std::unique_ptr<SettingsStore>& s) { s.reset(); }},
+    };
+    for (const auto& [name, chance] : chances) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir_ / (std::string(name) + ".db");
+        auto store = SettingsStore::Open(file);
+        ASSERT_TRUE(store->IsPersistent());
+        store->SetInt("CurrentLevelIndex", 1);
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        store->SetFloat("BestResult", 61.5f);  // the race's end
+        {
+            const SettingsStore::Batch unlock(*store);  // the reward
+            store->SetInt("IsCarBoth2", 1);
+            store->SetInt("CurrentCarIndex", 2);
+        }
+        EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        chance(store);
+        store.reset();
+        auto reopened = SettingsStore::Open(file);
+        EXPECT_EQ(reopened->GetFloat("BestResult"), 61.5f);
+        EXPECT_EQ(reopened->GetInt("IsCarBoth2"), 1);
+        EXPECT_EQ(reopened->GetInt("CurrentCarIndex"), 2);
+        EXPECT_EQ(reopened->GetInt("CurrentLevelIndex"), 1);
+        log::Clear();
     }
     log::SetEcho(true);
 }

@@ -337,7 +337,23 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
 
 void SettingsStore::MarkStored(std::string_view key, bool stored) {
     const auto it = values_.find(key);
-    if (it != values_.end()) it->second.stored = stored;
+    if (it == values_.end()) return;
+    it->second.stored = stored;
+    unsaved_ = unsaved_ || !stored;
+}
+
+void SettingsStore::SaveUnsaved() {
+    if (!db_ || !unsaved_ || savingUnsaved_) return;
+    savingUnsaved_ = true;
+    unsaved_ = false;  // set again by any of these writes that fails
+    {
+        const Batch batch(*this);
+        for (const auto& [key, value] : values_) {
+            if (!value.stored) Write(key, value);
+            if (unsaved_) break;  // refused again: the next chance tries the rest, not each of them now
+        }
+    }
+    savingUnsaved_ = false;
 }
 
 bool SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
@@ -352,11 +368,12 @@ bool SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
         if (!inTransaction_) writeFailing_ = false;  // a batch's writes count once they are committed
         return true;
     }
-    if (!writeFailing_) {
-        writeFailing_ = true;
+    // A value written again was reported when it was first refused.
+    if (!writeFailing_ && !savingUnsaved_) {
         log::Warning(kTag, "cannot save " + std::string(what) + " to " + path_.string() + " (" + why +
                                "); keeping changes in memory for this session");
     }
+    writeFailing_ = true;
     return false;
 }
 
@@ -379,10 +396,12 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
     else
         sqlite3_bind_double(s, 3, value.f);
     const bool ok = Run(s, bound, "setting \"" + std::string(key) + "\"");
-    if (ok && inTransaction_)
+    if (ok && inTransaction_) {
         pending_.emplace_back(key);
-    else
-        MarkStored(key, ok);
+        return;
+    }
+    MarkStored(key, ok);
+    if (ok) SaveUnsaved();
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
@@ -405,7 +424,9 @@ void SettingsStore::DeleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
     if (!db_) return;
     PrepareWrite();
-    Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"");
+    if (Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"") &&
+        !inTransaction_)
+        SaveUnsaved();
 }
 
 void SettingsStore::DeleteAll() {
@@ -448,7 +469,7 @@ void SettingsStore::DropLostTransaction() {
 void SettingsStore::EndBatch() {
     if (--batchDepth_ > 0 || !db_) return;
     DropLostTransaction();
-    if (!inTransaction_) return;
+    if (!inTransaction_) return SaveUnsaved();
     inTransaction_ = false;
     const int rc = Exec(db_.get(), "COMMIT");
     const std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_.get());
@@ -458,11 +479,12 @@ void SettingsStore::EndBatch() {
     pending_.clear();
     if (rc == SQLITE_OK) {
         writeFailing_ = false;
-    } else if (!writeFailing_) {
-        writeFailing_ = true;
+        SaveUnsaved();
+    } else if (!writeFailing_ && !savingUnsaved_) {
         log::Warning(kTag, "cannot save settings to " + path_.string() + " (" + why +
                                "); keeping changes in memory for this session");
     }
+    if (rc != SQLITE_OK) writeFailing_ = true;
 }
 
 }  // namespace engine
