@@ -338,6 +338,38 @@ TEST_F(AdMobHelperTest, EventsAfterDestructionAreDroppedAndLogged) {
     EXPECT_EQ(Count("!!! OnRewardLoaded"), 1);
 }
 
+// Some ad libraries report the reward after the close. Either way the showing's car is unlocked, once,
+// though the player has browsed on and a new ad has been made by then.
+TEST_F(AdMobHelperTest, ARewardCountsOnceWhetherItComesBeforeOrAfterTheClose) {
+    using Raise = void (*)(engine::ads::RewardedAd&);
+    const auto reward = [](engine::ads::RewardedAd& ad) { ad.OnUserEarnedReward.Raise(); };
+    const auto close = [](engine::ads::RewardedAd& ad) { ad.OnAdClosed.Raise(); };
+    const std::pair<const char*, std::vector<Raise>> orders[] = {
+        {"reward, close", {reward, close}},
+        {"close, reward", {close, reward}},
+        {"close, reward, reward", {close, reward, reward}},
+        {"reward, close, reward", {reward, close, reward}},
+    };
+    for (const auto& [name, events] : orders) {
+        SCOPED_TRACE(name);
+        Start("rewarded=loaded,loaded");
+        Deliver();
+        BuyCar(1);
+        ui_->currentCarIndex = 2;  // the player browses on while the ad plays
+        const auto ad = ads_->rewardedAds().back();
+        for (const Raise raise : events) {
+            raise(*ad);
+            Frames(2);  // each event in a frame of its own: the close makes the next ad first
+        }
+        Deliver(2);
+        EXPECT_EQ(Stored(keys::CarUnlockedKey(1)), 1);
+        EXPECT_EQ(Stored(keys::CarUnlockedKey(2)), 0);
+        EXPECT_EQ(Count("!!! OnRewardShown"), 1);
+        EXPECT_EQ(ads_->rewardedCalls().made, 2) << "the close made a new ad";
+        NextCase();
+    }
+}
+
 TEST_F(AdMobHelperTest, DuplicateStaleAndUnaskedEventsAreDroppedWithOneLine) {
     struct Case {
         const char* name;
