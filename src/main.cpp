@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -201,21 +202,28 @@ void OpenGameScene() {
         engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
 }
 
-int RunHeadlessScript(engine::World& world, const Options& o) {
+// Runs between frames: the scripted ad service's answers, in a headless run.
+using BetweenFrames = std::function<void()>;
+
+int RunHeadlessScript(engine::World& world, const Options& o, const BetweenFrames& betweenFrames) {
     engine::random::InitState(o.race.seed);
     OpenGameScene();
     content::MenuScript script(world, o.script, o.race.autoplay);
     platform::headless::HeadlessOptions ho;
     ho.fps = o.race.fps;
     ho.maxFrames = o.frames > 0 ? o.frames : ho.maxFrames;
-    platform::headless::RunHeadless(world, ho, [&] { return script.AfterFrame(); });
+    platform::headless::RunHeadless(world, ho, [&] {
+        betweenFrames();
+        return script.AfterFrame();
+    });
     std::printf("%s\n", script.summary().ToJson().c_str());
     std::fflush(stdout);
     return script.summary().result == "error" ? 1 : 0;
 }
 
-int RunHeadless(engine::World& world, const content::Content& content, const Options& o) {
-    if (!o.script.empty()) return RunHeadlessScript(world, o);
+int RunHeadless(engine::World& world, const content::Content& content, const Options& o,
+                const BetweenFrames& betweenFrames) {
+    if (!o.script.empty()) return RunHeadlessScript(world, o, betweenFrames);
     content::RaceOptions race = o.race;
     if (o.frames > 0) race.maxFrames = o.frames;  // a race cut short after N frames ends "unfinished"
     content::RaceSession session(world, content, race);
@@ -223,7 +231,10 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
     ho.fps = o.race.fps;
     ho.screenWidth = o.width;  // the race is seen, and tapped, on a screen of that shape
     ho.screenHeight = o.height;
-    platform::headless::RunHeadless(world, ho, [&] { return session.AfterFrame(); });
+    platform::headless::RunHeadless(world, ho, [&] {
+        betweenFrames();
+        return session.AfterFrame();
+    });
     std::printf("%s\n", session.summary().ToJson().c_str());
     std::fflush(stdout);
     return session.summary().result == "error" ? 1 : 0;
@@ -309,13 +320,23 @@ int main(int argc, char** argv) {
         adsChoice = windowed && store->GetInt(Racing::UI::StoredProgress::kAdsOff, 0) != 1 ? "house" : "off";
     std::string adsError;
     std::unique_ptr<engine::ads::AdService> ads;
+    platform::headless::ScriptedAds* scripted = nullptr;
     if (adsChoice == "off" || adsChoice == "house") {
         ads = content::MakeAdService(adsChoice, content::DefaultGameDataDir(), &adsError);
     } else if (auto script = platform::headless::AdScript::Parse(adsChoice, &adsError)) {
-        // Its answers come from its own thread, as a mobile ad library's would.
-        ads = std::make_unique<platform::headless::ScriptedAds>(
-            std::move(*script), platform::headless::ScriptedAds::Delivery::Thread);
+        // In the window its answers come from a thread of its own, as a mobile ad library's would. A
+        // headless run takes them on its main thread between frames, in the order they were asked for, so
+        // that the same options and seed give the same line however loaded the machine is.
+        using Delivery = platform::headless::ScriptedAds::Delivery;
+        auto service = std::make_unique<platform::headless::ScriptedAds>(
+            std::move(*script), windowed ? Delivery::Thread : Delivery::Manual);
+        scripted = service.get();
+        ads = std::move(service);
     }
+    // Does nothing for the window's thread, unless no thread could be had for it.
+    const BetweenFrames betweenFrames = [scripted] {
+        if (scripted) scripted->DeliverPending();
+    };
     if (!adsError.empty()) engine::log::Warning("Ads", adsError + "; no ads this run");
     engine::ads::SetCurrentService(ads.get());
 
@@ -339,6 +360,7 @@ int main(int argc, char** argv) {
                 content::RaceSession session(world, *content, o.race);
                 bool racing = true;
                 code = platform::sdl::RunWindow(world, wo, [&] {
+                    betweenFrames();
                     if (racing) racing = session.AfterFrame();
                     return true;
                 });
@@ -346,18 +368,24 @@ int main(int argc, char** argv) {
                 engine::random::InitState(o.race.seed);
                 OpenGameScene();
                 content::MenuScript script(world, o.script, o.race.autoplay);
-                code = platform::sdl::RunWindow(world, wo, [&] { return script.AfterFrame(); });
+                code = platform::sdl::RunWindow(world, wo, [&] {
+                    betweenFrames();
+                    return script.AfterFrame();
+                });
                 std::printf("%s\n", script.summary().ToJson().c_str());
                 if (script.summary().result == "error") code = 1;
             } else {
                 OpenGameScene();
-                code = platform::sdl::RunWindow(world, wo, {});
+                code = platform::sdl::RunWindow(world, wo, [&] {
+                    betweenFrames();
+                    return true;
+                });
             }
         } else {
-            code = RunHeadless(world, *content, o);
+            code = RunHeadless(world, *content, o, betweenFrames);
         }
 #else
-        code = RunHeadless(world, *content, o);
+        code = RunHeadless(world, *content, o, betweenFrames);
 #endif
     }
     engine::audio::ShutdownBackend();

@@ -162,6 +162,28 @@ TEST_F(CommandLineTest, UnderAProcessLimitTheGameRacesAndStores) {
     EXPECT_EQ(track, 1) << "the race's choice was not stored";
 }
 
+// The README's unlock: the scripted ads answer between frames, so eight runs side by side (loading the
+// machine) give the same line, byte for byte, each with the car unlocked.
+TEST_F(CommandLineTest, AScriptedRunWithAdsGivesTheSameLineAtAnyLoad) {
+    const std::string run =
+        "env XDG_DATA_HOME='" + home_.string() + "' '" + RACING_BINARY_DIR +
+        "/racing' --headless --ads 'interstitial=loaded,closed;rewarded=loaded,reward,closed' "
+        "--script 'press:GarageButton,press:NextButton,press:NextButton,press:UnlockCarButton,"
+        "wait:0.5,press:BackButton,press:StartButton,until:Lose' 2> /dev/null | tail -n 1";
+    FILE* p = popen(("for i in 1 2 3 4 5 6 7 8; do (" + run + ") & done; wait").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p))
+        lines.emplace_back(buf);
+    pclose(p);
+    ASSERT_EQ(lines.size(), 8u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line, lines[0]);
+        EXPECT_NE(line.find("\"unlocked\":{\"cars\":[2]"), std::string::npos) << line;
+    }
+}
+
 // The last line of a headless run is its JSON summary, whatever bytes the options hold.
 TEST_F(CommandLineTest, TheSummaryComesOutForOptionsThatAreNotUtf8) {
     const std::pair<const char*, int> cases[] = {
