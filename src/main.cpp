@@ -216,9 +216,10 @@ int RunHeadlessScript(engine::World& world, const Options& o, const BetweenFrame
         betweenFrames();
         return script.AfterFrame();
     });
+    script.Stop();  // cut short by --frames or the safety limit: "unfinished"
     std::printf("%s\n", script.summary().ToJson().c_str());
     std::fflush(stdout);
-    return script.summary().result == "error" ? 1 : 0;
+    return script.summary().result == "done" ? 0 : 1;
 }
 
 int RunHeadless(engine::World& world, const content::Content& content, const Options& o,
@@ -372,8 +373,9 @@ int main(int argc, char** argv) {
                     betweenFrames();
                     return script.AfterFrame();
                 });
+                script.Stop();
                 std::printf("%s\n", script.summary().ToJson().c_str());
-                if (script.summary().result == "error") code = 1;
+                if (script.summary().result != "done") code = 1;
             } else {
                 OpenGameScene();
                 code = platform::sdl::RunWindow(world, wo, [&] {

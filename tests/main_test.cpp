@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sqlite3.h>
@@ -181,6 +182,23 @@ TEST_F(CommandLineTest, AScriptedRunWithAdsGivesTheSameLineAtAnyLoad) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line, lines[0]);
         EXPECT_NE(line.find("\"unlocked\":{\"cars\":[2]"), std::string::npos) << line;
+    }
+}
+
+// A script says how it ended, and only one that ran to its end exits 0.
+TEST_F(CommandLineTest, AScriptSaysWhetherItRanToItsEnd) {
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"--script wait:0.1", "done", 0},
+        {"--script wait:100 --frames 10", "unfinished", 1},
+        {"--script until:Race --frames 30", "unfinished", 1},
+        {"--script press:NoSuchButton", "error", 1},
+    };
+    for (const auto& [args, result, status] : cases) {
+        const GameRun r = Racing(std::string("--headless ") + args, home_);
+        EXPECT_EQ(r.status, status) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string("{\"result\":\"") + result + "\""), std::string::npos)
+            << args << "\n"
+            << r.output;
     }
 }
 

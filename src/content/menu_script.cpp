@@ -249,6 +249,12 @@ void MenuScript::Fail(std::string why) {
     Finish();
 }
 
+void MenuScript::Stop() {
+    if (summary_.result != "running") return;
+    summary_.result = "unfinished";
+    Finish();
+}
+
 void MenuScript::Finish() {
     if (summary_.result == "running") summary_.result = "done";
     engine::SettingsStore& store = engine::settings::Current();

@@ -31,7 +31,9 @@ struct MenuStep {
 std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std::string& error);
 
 struct MenuRunSummary {
-    std::string result = "running";  // "done", or "error" (with `error`) when a step could not be done
+    // "done"; "error" (with `error`) when a step could not be done; "unfinished" when the run stopped before
+    // the script's end (a frame limit); "running" until one of those.
+    std::string result = "running";
     std::string error;
     long frames = 0;
     std::vector<std::string> screens;  // each screen shown, in order (a screen shown again is listed again)
@@ -51,6 +53,8 @@ class MenuScript {
     MenuScript(engine::World& world, std::vector<MenuStep> steps, bool autoplay);
     // Call once after every world frame; false once the script has run out (or failed).
     bool AfterFrame();
+    // Call once the run has stopped: a script that has not finished by then is "unfinished".
+    void Stop();
     const MenuRunSummary& summary() const { return summary_; }
 
   private:
