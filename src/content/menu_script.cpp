@@ -1,6 +1,8 @@
 #include "content/menu_script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +45,15 @@ constexpr NamedKey kKeys[] = {
     {"GamepadB", engine::Key::GamepadB},
     {"GamepadStart", engine::Key::GamepadStart},
 };
+
+// The screens a script can wait for: the names GameUI::ScreenName gives (a menu flow test holds the two
+// together).
+constexpr std::string_view kScreens[] = {"MainMenu", "Garage", "TrackChoice", "Race",
+                                         "Paused",   "Win",    "Lose",        "Privacy"};
+
+bool IsScreen(std::string_view name) {
+    return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
+}
 
 std::optional<engine::Key> KeyNamed(std::string_view name) {
     for (const NamedKey& k : kKeys)
@@ -107,9 +118,11 @@ std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std:
             step.kind = MenuStep::Kind::Until;
             step.name = arg.substr(0, second);
             step.seconds = kUntilWait;
-            if (step.name.empty() ||
-                (second != std::string_view::npos && !ParseSeconds(arg.substr(second + 1), step.seconds)))
+            if (second != std::string_view::npos && !ParseSeconds(arg.substr(second + 1), step.seconds))
                 return bad("until:SCREEN or until:SCREEN:SECONDS");
+            // Refused now rather than after the longest wait: the screens are a fixed list.
+            if (!IsScreen(step.name))
+                return bad("until:MainMenu|Garage|TrackChoice|Race|Paused|Win|Lose|Privacy[:SECONDS]");
         } else {
             return bad("press, key, tap, wait or until");
         }

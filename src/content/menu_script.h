@@ -8,8 +8,8 @@
 //                     Backspace GamepadA GamepadB GamepadStart
 //   tap:L / tap:R     tap the left or right half of the screen
 //   wait:SECONDS      let that much real time pass
-//   until:SCREEN[:S]  wait until that screen shows (MainMenu, Garage, TrackChoice, Race, Paused, Win, Lose,
-//                     Privacy), for at most S seconds (default 300)
+//   until:SCREEN[:S]  wait until that screen shows, for at most S seconds (default 300); SCREEN is one of
+//                     MainMenu Garage TrackChoice Race Paused Win Lose Privacy, and any other is refused
 // Steps are separated by commas, e.g. "press:GarageButton,press:NextButton,wait:1,press:BackButton".
 #include <optional>
 #include <string>
