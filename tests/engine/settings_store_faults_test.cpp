@@ -82,6 +82,7 @@ TEST_F(SettingsStoreFaultTest, AFailedReadWriteSyncOrLockLosesNothingCommittedAn
             const int car = reopened->GetInt("CurrentCarIndex", -1);
             EXPECT_TRUE(car == 3 || car == -1) << car;
         }
+        if (op == FileOp::Read) continue;  // a write to the log reads nothing: its pages are in memory
         EXPECT_GT(k, 1) << "a write " << name << "s at least once";
         EXPECT_GT(failed, 0) << "some failed " << name << " fails the write";
     }
@@ -165,6 +166,34 @@ TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWr
         log::Clear();
     }
     log::SetEcho(true);
+}
+
+// What the store's durability costs in syncs (each one a wait for the disk): a fresh file one, a write or a
+// batch one, a write of a value the file holds none; closing folds the log into the file with two.
+TEST_F(SettingsStoreFaultTest, EachCommitCostsOneSync) {
+    test_support::FaultyVfs vfs;
+    const fs::path file = dir_ / "syncs.db";
+    int before = vfs.Syncs();
+    auto store = SettingsStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    const auto cost = [&] { return vfs.Syncs() - std::exchange(before, vfs.Syncs()); };
+    EXPECT_EQ(cost(), 1) << "making a fresh file";
+    store->SetInt("CurrentLevelIndex", 2);
+    EXPECT_EQ(cost(), 1) << "a write";
+    {
+        const SettingsStore::Batch batch(*store);
+        store->SetFloat("BestResult", 61.5f);
+        store->SetInt("IsCarBoth2", 1);
+        store->SetInt("CurrentCarIndex", 2);
+    }
+    EXPECT_EQ(cost(), 1) << "a batch";
+    store->SetInt("CurrentLevelIndex", 2);
+    EXPECT_EQ(cost(), 0) << "a value the file holds";
+    store.reset();
+    EXPECT_EQ(cost(), 2) << "closing";
+    store = SettingsStore::Open(file);
+    EXPECT_EQ(cost(), 0) << "opening a file that is there";
+    EXPECT_EQ(store->GetInt("CurrentCarIndex"), 2);
 }
 
 // Runs `body` in a child process and returns its exit status, or -1 when a signal ended it.

@@ -8,7 +8,8 @@
 //   renamed aside (never deleted or overwritten) and a fresh file takes its place; a locked, read-only or
 //   newer file is left exactly as it was.
 // - Reads come from an in-memory copy: they never touch the disk and do not allocate.
-// - Every Set/Delete is written through before it returns (one autocommit statement, synchronous=FULL), so it
+// - Every Set/Delete is written through before it returns (one autocommit statement in write-ahead logging,
+// synchronous=FULL), so it
 //   survives a crash or power loss; inside a Batch, the batch's changes are written through together, in one
 //   transaction, when the outermost Batch ends. A Set that gives a key the value the file already holds
 //   writes nothing. If the disk refuses a write (full, or past the process's file-size limit: Open ignores
