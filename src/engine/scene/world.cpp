@@ -319,7 +319,7 @@ void World::MarkDoomed(GameObject& o) {
 void World::Destroy(GameObject* object, float delay) {
     if (!object || object->doomed_) return;
     if (delay > 0) {
-        recycling::AppendWithRoom(delayed_, DelayedDestroy{object->id_, delay});
+        recycling::AppendWithRoom(delayed_, DelayedDestroy{object->id_, delay, time_.frameCount});
         return;
     }
     MarkDoomed(*object);
@@ -379,7 +379,9 @@ void World::DestroyQueuedNow() {
 void World::ProcessDestruction() {
     for (size_t i = 0; i < delayed_.size();) {
         DelayedDestroy& d = delayed_[i];
-        d.remaining -= time_.deltaTime;
+        // Asked during this frame, it starts counting with the next one (asked between frames, the next
+        // frame's time is all after the ask and counts).
+        if (d.askedIn != time_.frameCount) d.remaining -= time_.deltaTime;
         if (d.remaining <= 0) {
             if (GameObject* o = ResolveObject(d.object)) Destroy(o);
             delayed_[i] = delayed_.back();

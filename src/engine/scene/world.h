@@ -146,6 +146,7 @@ class World {
     struct DelayedDestroy {
         SlotId object;
         float remaining;
+        long askedIn;  // the frame count when it was asked: that frame's time passed before the ask
     };
     std::vector<DelayedDestroy> delayed_;
     // Scratch kept between clones and destructions, so that they allocate nothing once grown. Each user
