@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -272,6 +273,8 @@ void MenuScript::Finish() {
     if (summary_.result == "running") summary_.result = "done";
     engine::SettingsStore& store = engine::settings::Current();
     summary_.bestResult = store.GetFloat(Racing::UI::StoredProgress::kBestResult, 0);
+    if (!std::isfinite(summary_.bestResult))
+        summary_.bestResult = 0;  // damaged, as the result panels read it
     summary_.unlockedCars.clear();
     summary_.unlockedTracks.clear();
     if (const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
