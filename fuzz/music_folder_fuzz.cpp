@@ -20,6 +20,8 @@
 #include "engine/scene/world.h"
 #include "racing/audio/music_manager.h"
 
+#include "scratch_folder.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -38,13 +40,9 @@ class TimingOnlyAudio : public engine::audio::AudioBackend {
 };
 
 const fs::path& Root() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "music-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        engine::log::SetEcho(false);
-        return fs::path(pattern);
-    }();
-    return root;
+    static const bool quiet = (engine::log::SetEcho(false), true);
+    (void)quiet;
+    return fuzz_support::ScratchFolder("music-fuzz");
 }
 
 class Input {

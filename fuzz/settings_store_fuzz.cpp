@@ -14,17 +14,15 @@
 #include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
 
+#include "scratch_folder.h"
+
 namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "settings-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        engine::log::SetEcho(false);
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const bool quiet = (engine::log::SetEcho(false), true);
+    (void)quiet;
+    return fuzz_support::ScratchFolder("settings-fuzz");
 }
 
 std::string ReadAll(const fs::path& p) {

@@ -98,6 +98,7 @@ bool ParseNumber(std::string_view text, T& out, T min, T max) {
 
 std::optional<Options> Parse(int argc, char** argv) {
     Options o;
+    std::string_view raceOption;  // the last of --track, --car, --taps given
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -192,6 +193,14 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::fprintf(stderr, "racing: unknown option '%s'\n", argv[i]);
             return std::nullopt;
         }
+        if (arg == "--track" || arg == "--car" || arg == "--taps") raceOption = arg;
+    }
+    // A script walks the menus to its races; these options start a race at once, which it would ignore.
+    if (!o.script.empty() && !raceOption.empty()) {
+        std::fprintf(stderr,
+                     "racing: %.*s cannot go with --script, which picks its track and car in the menus\n",
+                     static_cast<int>(raceOption.size()), raceOption.data());
+        return std::nullopt;
     }
     return o;
 }

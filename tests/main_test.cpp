@@ -56,10 +56,22 @@ class CommandLineTest : public ::testing::Test {
 
 TEST_F(CommandLineTest, OutOfRangeNaNAndEmptyValuesAreRefusedInOneLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"--track 99", "bad value '99' for --track"},     {"--track 3", "bad value '3' for --track"},
-        {"--car 99", "bad value '99' for --car"},         {"--car -1", "bad value '-1' for --car"},
-        {"--fps nan", "bad value 'nan' for --fps"},       {"--fps inf", "bad value 'inf' for --fps"},
+        {"--track 99", "bad value '99' for --track"},
+        {"--track 3", "bad value '3' for --track"},
+        {"--car 99", "bad value '99' for --car"},
+        {"--car -1", "bad value '-1' for --car"},
+        {"--fps nan", "bad value 'nan' for --fps"},
+        {"--fps inf", "bad value 'inf' for --fps"},
         {"--data-dir ''", "bad value '' for --data-dir"},
+        {"--script wait:1 --track 1",
+         "--track cannot go with --script, which picks its track and car in the menus"},
+        {"--car 1 --script wait:1",
+         "--car cannot go with --script, which picks its track and car in the menus"},
+        {"--script wait:1 --taps 1:R",
+         "--taps cannot go with --script, which picks its track and car in the menus"},
+        {"--script until:Nowhere",
+         "bad script step 'until:Nowhere' "
+         "(until:MainMenu|Garage|TrackChoice|Race|Paused|Win|Lose|Privacy[:SECONDS])"},
     };
     for (const auto& [args, line] : cases) {
         const GameRun r = Racing(std::string("--headless ") + args, home_);
