@@ -39,12 +39,6 @@ class TimingOnlyAudio : public engine::audio::AudioBackend {
     bool IsActive(engine::audio::VoiceId) const override { return true; }
 };
 
-const fs::path& Root() {
-    static const bool quiet = (engine::log::SetEcho(false), true);
-    (void)quiet;
-    return fuzz_support::ScratchFolder("music-fuzz");
-}
-
 class Input {
   public:
     Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -71,11 +65,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
-    const fs::path player = Root() / "player";
+    engine::log::SetEcho(false);
+    const fuzz_support::ScratchFolder root("music-fuzz");
+    const fs::path player = root.path() / "player";
     const fs::path music = player / "music";
     std::error_code ec;
-    fs::remove_all(player, ec);
-    fs::create_directories(music);
+    fs::create_directories(music, ec);
 
     static const char* const kExtensions[] = {".wav", ".ogg", ".mp3", ".flac", ".WAV", ".Ogg", "", ".txt"};
     Input in(data, size);
@@ -112,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::audio::ScopedBackend route(audio);
     {
         engine::World world;
-        content::AddAudio(world, Root() / "no game data", player);
+        content::AddAudio(world, root.path() / "no game data", player);
         const Racing::MusicManager* manager = Racing::MusicManager::instance.get();
         if (!manager) __builtin_trap();
         for (const engine::ClipPtr& clip : manager->clips)

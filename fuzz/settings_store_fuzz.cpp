@@ -19,12 +19,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-    static const bool quiet = (engine::log::SetEcho(false), true);
-    (void)quiet;
-    return fuzz_support::ScratchFolder("settings-fuzz");
-}
-
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -33,9 +27,9 @@ std::string ReadAll(const fs::path& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (64u << 10)) return 0;
-    const fs::path file = Folder() / "settings.db";
-    for (const auto& e : fs::directory_iterator(Folder()))
-        fs::remove(e.path());
+    engine::log::SetEcho(false);
+    const fuzz_support::ScratchFolder folder("settings-fuzz");
+    const fs::path file = folder.path() / "settings.db";
     const std::string original(reinterpret_cast<const char*>(data), size);
     std::ofstream(file, std::ios::binary) << original;
 
@@ -48,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (store->GetInt("CurrentLevelIndex") != 2) __builtin_trap();
     }
     bool movedAside = false;
-    for (const auto& e : fs::directory_iterator(Folder())) {
+    for (const auto& e : fs::directory_iterator(folder.path())) {
         const std::string name = e.path().filename().string();
         if (name.find(".damaged-") == std::string::npos || name.find("-journal") != std::string::npos)
             continue;
