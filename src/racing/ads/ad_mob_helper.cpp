@@ -205,10 +205,10 @@ void AdMobHelper::ShowRewardedAd(RewardType rewardType, int id) {
         rewardTaken_ = false;
         rewardedAd->Show();
         Log("!!! Show RewardedAd start");
-    } else {
-        Log("!!! RewardedAd not loaded");
+        return;  // its close makes and loads the next ad; a failed show loads this one again
     }
-    // Shown or not, the current ad loads again: the only retry after a failed load.
+    Log("!!! RewardedAd not loaded");
+    // The only retry after a failed load.
     if (rewardedAd) rewardedAd->LoadAd(engine::ads::MakeDefaultRequest());
 }
 
@@ -233,6 +233,7 @@ void AdMobHelper::OnRewardFailedLoad(const engine::ads::LoadError& error) {
 }
 void AdMobHelper::OnRewardFailedShow() {
     Log("!!! OnRewardFailedShow");
+    if (rewardedAd) rewardedAd->LoadAd(engine::ads::MakeDefaultRequest());
 }
 void AdMobHelper::OnRewardShown(Showing showing) {
     Log("!!! OnRewardShown");

@@ -196,8 +196,10 @@ TEST_F(AdMobHelperTest, RewardedShowOutcomes) {
                                        keys::TrackUnlockedKey(1), keys::TrackUnlockedKey(2)})
             EXPECT_EQ(Stored(key), key == c.unlockedKey ? 1 : 0) << key;
         EXPECT_EQ(ads_->rewardedCalls().made, c.rewardedMade);
-        // The shown ad loads again after the show; a new ad, if any, loads once.
-        EXPECT_EQ(ads_->rewardedCalls().loads, 2 + (c.rewardedMade - 1));
+        // One load for each ad made, and one more for an ad that failed to show: a shown ad is not loaded
+        // again, since its close makes the next one (the answer to that load would be dropped).
+        EXPECT_EQ(ads_->rewardedCalls().loads, 2);
+        EXPECT_FALSE(Logged("dropped")) << "no answer goes unheard";
         NextCase();
     }
 }
