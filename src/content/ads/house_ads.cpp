@@ -46,6 +46,7 @@ bool ReadCard(const json& j, size_t number, HouseAdCard& card, std::string* erro
         if (!it->is_string()) return Fail(error, which + " (" + card.name + "): \"" + key + "\" is not text");
         *field = *it;
     }
+    if (card.headline.empty()) card.headline = card.name;  // an empty title shows none at all
     if (const auto colour = j.find("colour"); colour != j.end()) {
         const bool ok = colour->is_array() && colour->size() == 3 &&
                         std::all_of(colour->begin(), colour->end(), [](const json& c) {
