@@ -20,6 +20,8 @@
 #include "engine/scene/world.h"
 #include "racing/audio/music_manager.h"
 
+#include "scratch_folder.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -36,16 +38,6 @@ class TimingOnlyAudio : public engine::audio::AudioBackend {
     void SetVolume(engine::audio::VoiceId, float) override {}
     bool IsActive(engine::audio::VoiceId) const override { return true; }
 };
-
-const fs::path& Root() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "music-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        engine::log::SetEcho(false);
-        return fs::path(pattern);
-    }();
-    return root;
-}
 
 class Input {
   public:
@@ -73,11 +65,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
-    const fs::path player = Root() / "player";
+    engine::log::SetEcho(false);
+    const fuzz_support::ScratchFolder root("music-fuzz");
+    const fs::path player = root.path() / "player";
     const fs::path music = player / "music";
     std::error_code ec;
-    fs::remove_all(player, ec);
-    fs::create_directories(music);
+    fs::create_directories(music, ec);
 
     static const char* const kExtensions[] = {".wav", ".ogg", ".mp3", ".flac", ".WAV", ".Ogg", "", ".txt"};
     Input in(data, size);
@@ -114,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::audio::ScopedBackend route(audio);
     {
         engine::World world;
-        content::AddAudio(world, Root() / "no game data", player);
+        content::AddAudio(world, root.path() / "no game data", player);
         const Racing::MusicManager* manager = Racing::MusicManager::instance.get();
         if (!manager) __builtin_trap();
         for (const engine::ClipPtr& clip : manager->clips)

@@ -14,18 +14,10 @@
 #include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
 
+#include "scratch_folder.h"
+
 namespace {
 namespace fs = std::filesystem;
-
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "settings-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        engine::log::SetEcho(false);
-        return fs::path(pattern);
-    }();
-    return folder;
-}
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -35,9 +27,9 @@ std::string ReadAll(const fs::path& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (64u << 10)) return 0;
-    const fs::path file = Folder() / "settings.db";
-    for (const auto& e : fs::directory_iterator(Folder()))
-        fs::remove(e.path());
+    engine::log::SetEcho(false);
+    const fuzz_support::ScratchFolder folder("settings-fuzz");
+    const fs::path file = folder.path() / "settings.db";
     const std::string original(reinterpret_cast<const char*>(data), size);
     std::ofstream(file, std::ios::binary) << original;
 
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (store->GetInt("CurrentLevelIndex") != 2) __builtin_trap();
     }
     bool movedAside = false;
-    for (const auto& e : fs::directory_iterator(Folder())) {
+    for (const auto& e : fs::directory_iterator(folder.path())) {
         const std::string name = e.path().filename().string();
         if (name.find(".damaged-") == std::string::npos || name.find("-journal") != std::string::npos)
             continue;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ void Usage() {
         "  --screenshot FILE       save the last frame as a PNG (window)\n"
         "  --width W, --height H   window (or headless race screen) size, 16..16384 (default 1280 x 720)\n"
         "  --data-dir DIR          the player's data folder (default $XDG_DATA_HOME/racing or\n"
-        "                          ~/.local/share/racing; a headless run uses a fresh folder of its own)\n"
+        "                          ~/.local/share/racing; a headless run keeps its settings in memory)\n"
         "  --script STEPS          press:BUTTON,key:KEY,tap:L|R,wait:S,until:SCREEN[:S],...\n"
         "  --ads off|house|SCRIPT  the ads (default: house in the window unless AdsOff is stored,\n"
         "                          off headless); SCRIPT e.g. "
@@ -97,6 +98,7 @@ bool ParseNumber(std::string_view text, T& out, T min, T max) {
 
 std::optional<Options> Parse(int argc, char** argv) {
     Options o;
+    std::string_view raceOption;  // the last of --track, --car, --taps given
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -191,29 +193,17 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::fprintf(stderr, "racing: unknown option '%s'\n", argv[i]);
             return std::nullopt;
         }
+        if (arg == "--track" || arg == "--car" || arg == "--taps") raceOption = arg;
+    }
+    // A script walks the menus to its races; these options start a race at once, which it would ignore.
+    if (!o.script.empty() && !raceOption.empty()) {
+        std::fprintf(stderr,
+                     "racing: %.*s cannot go with --script, which picks its track and car in the menus\n",
+                     static_cast<int>(raceOption.size()), raceOption.data());
+        return std::nullopt;
     }
     return o;
 }
-
-// A fresh folder in the system's temporary folder, removed with everything in it when this goes.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(bool make) {
-        if (!make) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "racing-run-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Opens the loading scene, which loads the game scene (the main menu) in its place.
 void OpenGameScene() {
@@ -221,21 +211,29 @@ void OpenGameScene() {
         engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
 }
 
-int RunHeadlessScript(engine::World& world, const Options& o) {
+// Runs between frames: the scripted ad service's answers, in a headless run.
+using BetweenFrames = std::function<void()>;
+
+int RunHeadlessScript(engine::World& world, const Options& o, const BetweenFrames& betweenFrames) {
     engine::random::InitState(o.race.seed);
     OpenGameScene();
     content::MenuScript script(world, o.script, o.race.autoplay);
     platform::headless::HeadlessOptions ho;
     ho.fps = o.race.fps;
     ho.maxFrames = o.frames > 0 ? o.frames : ho.maxFrames;
-    platform::headless::RunHeadless(world, ho, [&] { return script.AfterFrame(); });
+    platform::headless::RunHeadless(world, ho, [&] {
+        betweenFrames();
+        return script.AfterFrame();
+    });
+    script.Stop();  // cut short by --frames or the safety limit: "unfinished"
     std::printf("%s\n", script.summary().ToJson().c_str());
     std::fflush(stdout);
-    return script.summary().result == "error" ? 1 : 0;
+    return script.summary().result == "done" ? 0 : 1;
 }
 
-int RunHeadless(engine::World& world, const content::Content& content, const Options& o) {
-    if (!o.script.empty()) return RunHeadlessScript(world, o);
+int RunHeadless(engine::World& world, const content::Content& content, const Options& o,
+                const BetweenFrames& betweenFrames) {
+    if (!o.script.empty()) return RunHeadlessScript(world, o, betweenFrames);
     content::RaceOptions race = o.race;
     if (o.frames > 0) race.maxFrames = o.frames;  // a race cut short after N frames ends "unfinished"
     content::RaceSession session(world, content, race);
@@ -243,7 +241,10 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
     ho.fps = o.race.fps;
     ho.screenWidth = o.width;  // the race is seen, and tapped, on a screen of that shape
     ho.screenHeight = o.height;
-    platform::headless::RunHeadless(world, ho, [&] { return session.AfterFrame(); });
+    platform::headless::RunHeadless(world, ho, [&] {
+        betweenFrames();
+        return session.AfterFrame();
+    });
     std::printf("%s\n", session.summary().ToJson().c_str());
     std::fflush(stdout);
     return session.summary().result == "error" ? 1 : 0;
@@ -293,22 +294,25 @@ int main(int argc, char** argv) {
 #endif
 
     // The player's own folder only for a game in the window: a headless race (asked for, or for want of a
-    // display) must not change where the player's next game starts, so it keeps its settings in a fresh
-    // folder of its own, gone when it ends, unless --data-dir names one.
-    const ScratchFolder scratch(o.dataDir.empty() && !windowed);
+    // display) must not change where the player's next game starts, so unless --data-dir names a folder
+    // its store lives in memory and ends with it, and it touches no disk at all (not even a temporary
+    // folder, which may be missing or unusable).
     const std::filesystem::path dataFolder = !o.dataDir.empty() ? std::filesystem::path(o.dataDir)
                                              : windowed         ? engine::DefaultDataFolder("racing")
-                                                                : scratch.path();
+                                                                : std::filesystem::path();
     // The store opens beside the audio and the content, which read no settings: the first to are the ads'
     // choice in the window and the game scene.
     std::unique_ptr<engine::SettingsStore> store;
     engine::Worker opening([&] {
         if (!dataFolder.empty()) engine::EnsureFolder(dataFolder);
-        store = dataFolder.empty() ? engine::SettingsStore::InMemory()  // no temporary folder
+        store = dataFolder.empty() ? engine::SettingsStore::InMemory()
                                    : engine::SettingsStore::Open(dataFolder / "settings.db");
     });
+    // Once: the worker may have run inline (no thread to be had), and its store must be used all the same.
+    bool storeInUse = false;
     auto useStore = [&] {
-        if (!opening.joinable()) return;
+        if (storeInUse) return;
+        storeInUse = true;
         opening.join();
         engine::settings::Use(store.get());
     };
@@ -326,13 +330,23 @@ int main(int argc, char** argv) {
         adsChoice = windowed && store->GetInt(Racing::UI::StoredProgress::kAdsOff, 0) != 1 ? "house" : "off";
     std::string adsError;
     std::unique_ptr<engine::ads::AdService> ads;
+    platform::headless::ScriptedAds* scripted = nullptr;
     if (adsChoice == "off" || adsChoice == "house") {
         ads = content::MakeAdService(adsChoice, content::DefaultGameDataDir(), &adsError);
     } else if (auto script = platform::headless::AdScript::Parse(adsChoice, &adsError)) {
-        // Its answers come from its own thread, as a mobile ad library's would.
-        ads = std::make_unique<platform::headless::ScriptedAds>(
-            std::move(*script), platform::headless::ScriptedAds::Delivery::Thread);
+        // In the window its answers come from a thread of its own, as a mobile ad library's would. A
+        // headless run takes them on its main thread between frames, in the order they were asked for, so
+        // that the same options and seed give the same line however loaded the machine is.
+        using Delivery = platform::headless::ScriptedAds::Delivery;
+        auto service = std::make_unique<platform::headless::ScriptedAds>(
+            std::move(*script), windowed ? Delivery::Thread : Delivery::Manual);
+        scripted = service.get();
+        ads = std::move(service);
     }
+    // Does nothing for the window's thread, unless no thread could be had for it.
+    const BetweenFrames betweenFrames = [scripted] {
+        if (scripted) scripted->DeliverPending();
+    };
     if (!adsError.empty()) engine::log::Warning("Ads", adsError + "; no ads this run");
     engine::ads::SetCurrentService(ads.get());
 
@@ -356,6 +370,7 @@ int main(int argc, char** argv) {
                 content::RaceSession session(world, *content, o.race);
                 bool racing = true;
                 code = platform::sdl::RunWindow(world, wo, [&] {
+                    betweenFrames();
                     if (racing) racing = session.AfterFrame();
                     return true;
                 });
@@ -363,18 +378,25 @@ int main(int argc, char** argv) {
                 engine::random::InitState(o.race.seed);
                 OpenGameScene();
                 content::MenuScript script(world, o.script, o.race.autoplay);
-                code = platform::sdl::RunWindow(world, wo, [&] { return script.AfterFrame(); });
+                code = platform::sdl::RunWindow(world, wo, [&] {
+                    betweenFrames();
+                    return script.AfterFrame();
+                });
+                script.Stop();
                 std::printf("%s\n", script.summary().ToJson().c_str());
-                if (script.summary().result == "error") code = 1;
+                if (script.summary().result != "done") code = 1;
             } else {
                 OpenGameScene();
-                code = platform::sdl::RunWindow(world, wo, {});
+                code = platform::sdl::RunWindow(world, wo, [&] {
+                    betweenFrames();
+                    return true;
+                });
             }
         } else {
-            code = RunHeadless(world, *content, o);
+            code = RunHeadless(world, *content, o, betweenFrames);
         }
 #else
-        code = RunHeadless(world, *content, o);
+        code = RunHeadless(world, *content, o, betweenFrames);
 #endif
     }
     engine::audio::ShutdownBackend();

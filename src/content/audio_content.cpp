@@ -80,13 +80,18 @@ engine::ClipPtr RaceClip(const fs::path& file) {
 
 // The player's own race music, in file-name order so that a seed picks the same piece on every machine.
 std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
+    if (playerDataDir.empty()) return {};  // a run without a player's folder (a headless race) has none
     const fs::path folder = playerDataDir / "music";
     std::error_code ec;
     if (!fs::exists(folder, ec)) return {};
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsMusicFile(it->path())) continue;  // not music by its name (a cover picture): no word
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && IsMusicFile(it->path())) files.push_back(it->path());
+        if (it->is_regular_file(typeError))
+            files.push_back(it->path());
+        else  // a folder, a pipe, a device or a broken link under a music name: never opened
+            engine::log::Warning(kTag, "skipped '" + it->path().string() + "': not a regular file");
     }
     if (ec)
         engine::log::Warning(kTag, "cannot list the music folder '" + folder.string() + "': " + ec.message());

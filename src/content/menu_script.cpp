@@ -1,6 +1,9 @@
 #include "content/menu_script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +46,15 @@ constexpr NamedKey kKeys[] = {
     {"GamepadB", engine::Key::GamepadB},
     {"GamepadStart", engine::Key::GamepadStart},
 };
+
+// The screens a script can wait for: the names GameUI::ScreenName gives (a menu flow test holds the two
+// together).
+constexpr std::string_view kScreens[] = {"MainMenu", "Garage", "TrackChoice", "Race",    "Paused",
+                                         "Win",      "Lose",   "Privacy",     "Settings"};
+
+bool IsScreen(std::string_view name) {
+    return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
+}
 
 std::optional<engine::Key> KeyNamed(std::string_view name) {
     for (const NamedKey& k : kKeys)
@@ -108,9 +120,12 @@ std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std:
             step.kind = MenuStep::Kind::Until;
             step.name = arg.substr(0, second);
             step.seconds = kUntilWait;
-            if (step.name.empty() ||
-                (second != std::string_view::npos && !ParseSeconds(arg.substr(second + 1), step.seconds)))
+            if (second != std::string_view::npos && !ParseSeconds(arg.substr(second + 1), step.seconds))
                 return bad("until:SCREEN or until:SCREEN:SECONDS");
+            // Refused now rather than after the longest wait: the screens are a fixed list.
+            if (!IsScreen(step.name))
+                return bad(
+                    "until:MainMenu|Garage|TrackChoice|Race|Paused|Win|Lose|Privacy|Settings[:SECONDS]");
         } else {
             return bad("press, press?, key, tap, wait or until");
         }
@@ -136,7 +151,9 @@ std::string MenuRunSummary::ToJson() const {
     j["best_result"] = bestResult;
     j["unlocked"] = {{"cars", unlockedCars}, {"tracks", unlockedTracks}};
     j["ad_events"] = adEvents;
-    return j.dump();
+    // Texts come from the command line, file names and data files: a byte that is not UTF-8 is written as
+    // U+FFFD rather than ending the run without its line.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 MenuScript::MenuScript(engine::World& world, std::vector<MenuStep> steps, bool autoplay)
@@ -249,10 +266,18 @@ void MenuScript::Fail(std::string why) {
     Finish();
 }
 
+void MenuScript::Stop() {
+    if (summary_.result != "running") return;
+    summary_.result = "unfinished";
+    Finish();
+}
+
 void MenuScript::Finish() {
     if (summary_.result == "running") summary_.result = "done";
     engine::SettingsStore& store = engine::settings::Current();
     summary_.bestResult = store.GetFloat(Racing::UI::StoredProgress::kBestResult, 0);
+    if (!std::isfinite(summary_.bestResult))
+        summary_.bestResult = 0;  // damaged, as the result panels read it
     summary_.unlockedCars.clear();
     summary_.unlockedTracks.clear();
     if (const Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {

@@ -9,8 +9,8 @@
 //                     Backspace GamepadA GamepadB GamepadStart
 //   tap:L / tap:R     tap the left or right half of the screen
 //   wait:SECONDS      let that much real time pass
-//   until:SCREEN[:S]  wait until that screen shows (MainMenu, Garage, TrackChoice, Race, Paused, Win, Lose,
-//                     Privacy), for at most S seconds (default 300)
+//   until:SCREEN[:S]  wait until that screen shows, for at most S seconds (default 300); SCREEN is one of
+//                     MainMenu Garage TrackChoice Race Paused Win Lose Privacy, and any other is refused
 // Steps are separated by commas, e.g. "press:GarageButton,press:NextButton,wait:1,press:BackButton".
 #include <optional>
 #include <string>
@@ -33,7 +33,9 @@ struct MenuStep {
 std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std::string& error);
 
 struct MenuRunSummary {
-    std::string result = "running";  // "done", or "error" (with `error`) when a step could not be done
+    // "done"; "error" (with `error`) when a step could not be done; "unfinished" when the run stopped before
+    // the script's end (a frame limit); "running" until one of those.
+    std::string result = "running";
     std::string error;
     long frames = 0;
     std::vector<std::string> screens;  // each screen shown, in order (a screen shown again is listed again)
@@ -53,6 +55,8 @@ class MenuScript {
     MenuScript(engine::World& world, std::vector<MenuStep> steps, bool autoplay);
     // Call once after every world frame; false once the script has run out (or failed).
     bool AfterFrame();
+    // Call once the run has stopped: a script that has not finished by then is "unfinished".
+    void Stop();
     const MenuRunSummary& summary() const { return summary_; }
 
   private:

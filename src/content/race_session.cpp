@@ -40,7 +40,9 @@ std::string RaceSummary::ToJson() const {
     j["pool_clones"] = poolClones;
     j["music_clip_length"] = musicClipLength;
     if (!error.empty()) j["error"] = error;
-    return j.dump();
+    // Texts come from the command line, file names and data files: a byte that is not UTF-8 is written as
+    // U+FFFD rather than ending the run without its line.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool ParseTaps(std::string_view text, std::vector<ScriptedTap>& taps, std::string& error) {

@@ -3,6 +3,7 @@
 #include "content/audio_content.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/headless/silent_audio.h"
 #include "racing/audio/game_sound_controller.h"
@@ -47,6 +48,8 @@ TEST_F(AudioContentTest, BuildsThePlayersWithTheBuiltInClipsAndThePlayersOwnMusi
     WriteBytes(music / "cover.jpg", {0xff, 0xd8, 0xff});      // not music: ignored without a word
     std::filesystem::create_directories(music / "more.ogg");  // a folder, even with a music name
     WriteTone(music / "more.ogg" / "deep.wav", 22050 * 3);
+    ASSERT_EQ(mkfifo((music / "pipe.mp3").c_str(), 0600), 0);                 // would block whoever opened it
+    std::filesystem::create_symlink(music / "nowhere", music / "gone.flac");  // a broken link
 
     content::AddAudio(world(), RACING_DATA_DIR, player_.path());
 
@@ -62,7 +65,10 @@ TEST_F(AudioContentTest, BuildsThePlayersWithTheBuiltInClipsAndThePlayersOwnMusi
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "broken.mp3"));
     EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "jingle.wav': too short for race music"));
     EXPECT_FALSE(engine::log::Contains("cover.jpg"));
-    EXPECT_FALSE(engine::log::Contains("more.ogg"));
+    // Entries under a music name that are no regular file are never opened, and each is named.
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "more.ogg': not a regular file"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "pipe.mp3': not a regular file"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "gone.flac': not a regular file"));
 
     ASSERT_TRUE(SoundManager::instance);
     const SoundManager& sounds = *SoundManager::instance;

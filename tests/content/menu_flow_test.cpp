@@ -67,6 +67,8 @@ class MenuFlowTest : public testing_support::WorldTest {
             if (!script.AfterFrame()) break;
         }
         EXPECT_EQ(script.summary().result, "done") << script.summary().error;
+        for (const std::string& screen : script.summary().screens)  // a script can wait for each one
+            EXPECT_TRUE(screen == "Loading" || content::ParseMenuScript("until:" + screen, error)) << error;
         return script.summary();
     }
     GameUI& ui() { return *GameUI::instance; }
@@ -77,6 +79,25 @@ class MenuFlowTest : public testing_support::WorldTest {
     std::unique_ptr<ScriptedAds> ads_;
     std::unique_ptr<content::Content> content_;
 };
+
+// A script is read whole before it runs: a step it cannot do is refused at once, naming the step.
+TEST(MenuScriptText, AStepThatCannotBeDoneIsRefusedAtOnce) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"until:Nowhere", "bad script step 'until:Nowhere'"},
+        {"press:StartButton,until:mainmenu:5", "bad script step 'until:mainmenu:5'"},
+        {"until:", "bad script step 'until:'"},
+        {"until:Race:soon", "bad script step 'until:Race:soon'"},
+        {"key:Home", "bad script step 'key:Home'"},
+        {"", "the script has no steps"},
+    };
+    for (const auto& [text, line] : refused) {
+        std::string error;
+        EXPECT_FALSE(content::ParseMenuScript(text, error)) << text;
+        EXPECT_EQ(error.rfind(line, 0), 0u) << text << ": " << error;
+    }
+    std::string error;
+    EXPECT_TRUE(content::ParseMenuScript("until:Privacy:2,until:TrackChoice", error)) << error;
+}
 
 TEST_F(MenuFlowTest, APlayerUnlocksRacesAndComesBack) {
     // The garage: browse round the three cars, unlock the locked one with a rewarded ad, and select it.

@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include "content/menu_script.h"
 #include "content/race_session.h"
 #include "engine/log/log.h"
 #include "racing/ui/stored_progress.h"
@@ -133,3 +136,29 @@ TEST_F(RaceSessionTest, TruncatedRaceMusicIsSkippedAndARaceWithoutMusicDoesNotSt
 }
 
 }  // namespace
+
+// Texts from the command line, file names and data files reach both summaries; a byte in them that is not
+// UTF-8 comes out as U+FFFD, and the line still comes out.
+TEST(RunSummaryJson, TextsThatAreNotUtf8ComeOutReplaced) {
+    const std::string bad = "ab\xff\xc3(";  // a stray byte and a cut-short sequence
+    content::RaceSummary race;
+    race.result = "error";
+    race.error = "level " + bad + " is refused";
+    content::MenuRunSummary error;
+    error.result = "error";
+    error.error = "no button 'X" + bad + "' showed within 5 s";
+    content::MenuRunSummary screens;
+    screens.screens = {"MainMenu", bad};
+    content::MenuRunSummary ads;
+    ads.adEvents = {"!!! OnRewardFailedLoad: " + bad};
+    const std::pair<const char*, std::string> cases[] = {
+        {"race error", race.ToJson()},
+        {"script error", error.ToJson()},
+        {"screens", screens.ToJson()},
+        {"ad events", ads.ToJson()},
+    };
+    for (const auto& [what, line] : cases) {
+        EXPECT_NE(line.find("ab\xef\xbf\xbd\xef\xbf\xbd("), std::string::npos) << what << ": " << line;
+        EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << what << ": " << line;
+    }
+}

@@ -103,20 +103,22 @@ Bytes Flac(uint32_t rate, int channels, uint64_t samples, bool id3 = false) {
     return b;
 }
 
-void OggPage(Bytes& b, uint64_t granule, uint32_t serial, const Bytes& packet) {
+// An Ogg page of one packet; `flags` 2 begins a stream, 4 ends it.
+void OggPage(Bytes& b, uint64_t granule, uint32_t serial, const Bytes& packet, uint32_t sequence = 0,
+             uint8_t flags = 0) {
     Put(b, "OggS");
     b.push_back(0);
-    b.push_back(0);
+    b.push_back(flags);
     PutLe(b, granule, 8);
     PutLe(b, serial, 4);
-    PutLe(b, 0, 4);
+    PutLe(b, sequence, 4);
     PutLe(b, 0, 4);  // the CRC is not checked
     b.push_back(1);
     b.push_back(static_cast<uint8_t>(packet.size()));
     b.insert(b.end(), packet.begin(), packet.end());
 }
 
-Bytes Vorbis(uint32_t rate, int channels, uint64_t lastGranule) {
+Bytes Vorbis(uint32_t rate, int channels, uint64_t lastGranule, uint32_t serial = 7) {
     Bytes id = {1};
     Put(id, "vorbis");
     PutLe(id, 0, 4);
@@ -124,11 +126,11 @@ Bytes Vorbis(uint32_t rate, int channels, uint64_t lastGranule) {
     PutLe(id, rate, 4);
     id.insert(id.end(), 14, 0);
     Bytes b;
-    OggPage(b, 0, 7, id);
-    OggPage(b, 1000, 7, Bytes(200, 1));
-    OggPage(b, 999999, 8, Bytes(50, 2));  // another stream's page: not ours
-    OggPage(b, lastGranule, 7, Bytes(200, 3));
-    OggPage(b, ~0ull, 7, Bytes(20, 4));  // a page that ends no packet
+    OggPage(b, 0, serial, id, 0, 2);
+    OggPage(b, 1000, serial, Bytes(200, 1), 1);
+    OggPage(b, 999999, serial + 1, Bytes(50, 2));  // another stream's page: not ours
+    OggPage(b, lastGranule, serial, Bytes(200, 3), 2);
+    OggPage(b, ~0ull, serial, Bytes(20, 4), 3, 4);  // the last page, which ends no packet
     return b;
 }
 
@@ -141,9 +143,14 @@ Bytes Opus(uint64_t lastGranule, uint32_t preSkip) {
     PutLe(head, 44100, 4);
     head.insert(head.end(), 3, 0);
     Bytes b;
-    OggPage(b, 0, 3, head);
-    OggPage(b, lastGranule, 3, Bytes(100, 9));
+    OggPage(b, 0, 3, head, 0, 2);
+    OggPage(b, lastGranule, 3, Bytes(100, 9), 1);
     return b;
+}
+
+Bytes Joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, joint stereo: 417-byte frames of 1152 samples.
@@ -213,6 +220,27 @@ TEST(ClipProbe, ReadsLengthsFromEachFormatsHeadersAndRefusesDamage) {
         {"Ogg Vorbis with a zero rate", Vorbis(0, 2, 1000), ProbeStatus::Unreadable},
         {"Ogg Vorbis with an absurd granule", Vorbis(44100, 2, 1ull << 60), ProbeStatus::Unreadable},
         {"Ogg Opus less its pre-skip", Opus(48000 * 10 + 312, 312), ProbeStatus::Ok, "ogg", 48000, 2, 480000},
+        {"Ogg whose end repeats its start",
+         Joined(Vorbis(44100, 2, 44100 * 5), Prefix(Vorbis(44100, 2, 9), 300)), ProbeStatus::Unreadable},
+        {"Ogg joined to itself", Joined(Vorbis(44100, 2, 44100 * 5), Vorbis(44100, 2, 44100 * 2)),
+         ProbeStatus::Unreadable},
+        {"chained Ogg", Joined(Vorbis(44100, 2, 44100 * 5), Vorbis(44100, 2, 44100 * 2, 20)),
+         ProbeStatus::Unsupported},
+        {"Ogg with a page missing",
+         [] {
+             Bytes b = Vorbis(44100, 2, 44100);
+             const size_t fourth = 58 + 228 + 78;  // the pages before it: 27 + 1 + their packet each
+             b[fourth + 18] = 5;                   // its sequence number, 2 in the whole file
+             return b;
+         }(),
+         ProbeStatus::Unreadable},
+        {"Ogg with a tag after its end",
+         [] {
+             Bytes b = Vorbis(44100, 2, 44100 * 75);
+             Put(b, "TAG and some more bytes that are no page");
+             return b;
+         }(),
+         ProbeStatus::Ok, "ogg", 44100, 2, 44100 * 75},
         {"Ogg of another codec",
          [] {
              Bytes b;

@@ -143,5 +143,26 @@ TEST(SettingsRecord, ADamagedEntryCostsOnlyItself) {
               "holds 1 damaged value (\"" + std::string(40, 'k') + "...\" is not [kind, value])");
 }
 
+// Text that is not UTF-8 (the page's storage hands a lone surrogate over as such) costs the entry it is in.
+TEST(SettingsRecord, AKeyOrValueThatIsNotUtf8CostsOnlyItsEntry) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"\"Car\xff\":[1,1]", "is not UTF-8"},          // a stray byte
+        {"\"Car\xed\xa0\x80\":[1,1]", "is not UTF-8"},  // a surrogate, as the page encodes a lone one
+        {"\"Car\xc0\xaf\":[1,1]", "is not UTF-8"},      // an overlong form
+        {"\"Car\xe2\x82\":[1,1]", "is not UTF-8"},      // cut short
+        {"\"Car\":[2,\"in\xf5"
+         "f\"]",
+         "is not a number"},  // in a value
+    };
+    for (const auto& [entry, reason] : cases) {
+        const ReadResult r = Read(R"({"CurrentCarIndex":[1,2],)" + entry + R"(,"Speed":[2,3]})");
+        EXPECT_FALSE(r.refusedWhole) << r.fault;
+        EXPECT_NE(r.fault.find(reason), std::string::npos) << r.fault;
+        ASSERT_EQ(r.entries.size(), 2u) << r.fault;
+        EXPECT_EQ(r.entries[0].key, "CurrentCarIndex");
+        EXPECT_EQ(r.entries[1].key, "Speed");
+    }
+}
+
 }  // namespace
 }  // namespace engine::settings_record

@@ -7,7 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+
+#include <sqlite3.h>
 
 #include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
@@ -78,6 +82,7 @@ TEST_F(SettingsStoreFaultTest, AFailedReadWriteSyncOrLockLosesNothingCommittedAn
             const int car = reopened->GetInt("CurrentCarIndex", -1);
             EXPECT_TRUE(car == 3 || car == -1) << car;
         }
+        if (op == FileOp::Read) continue;  // a write to the log reads nothing: its pages are in memory
         EXPECT_GT(k, 1) << "a write " << name << "s at least once";
         EXPECT_GT(failed, 0) << "some failed " << name << " fails the write";
     }
@@ -118,6 +123,77 @@ TEST_F(SettingsStoreFaultTest, ABatchThatCannotBeCommittedLeavesNoneOfItInTheFil
         EXPECT_EQ(reopened->GetInt("CurrentCarIndex"), 3);
     }
     log::SetEcho(true);
+}
+
+// Another program holds the file (a backup tool, sqlite3 open on it, a second copy of the game) for longer
+// than the store waits, just as a race ends and a reward arrives. Once it lets go, the refused values
+// reach the file at the next chance: a write of another key, the end of a batch, or the store's end.
+TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWrittenLater) {
+    log::SetEcho(false);
+    using Chance = void (*)(std::unique_ptr<SettingsStore>&);
+    const std::pair<const char*, Chance> chances[] = {
+        {"another write", [](std::unique_ptr<SettingsStore>& s) { s->SetInt("MusicVolume", 7); }},
+        {"a batch's end", [](std::unique_ptr<SettingsStore>& s) { const SettingsStore::Batch batch(*s); }},
+        {"the store's end", [](std::unique_ptr<SettingsStore>& s) { s.reset(); }},
+    };
+    for (const auto& [name, chance] : chances) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir_ / (std::string(name) + ".db");
+        auto store = SettingsStore::Open(file);
+        ASSERT_TRUE(store->IsPersistent());
+        store->SetInt("CurrentLevelIndex", 1);
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        store->SetFloat("BestResult", 61.5f);  // the race's end
+        {
+            const SettingsStore::Batch unlock(*store);  // the reward
+            store->SetInt("IsCarBoth2", 1);
+            store->SetInt("CurrentCarIndex", 2);
+        }
+        EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        chance(store);
+        store.reset();
+        auto reopened = SettingsStore::Open(file);
+        EXPECT_EQ(reopened->GetFloat("BestResult"), 61.5f);
+        EXPECT_EQ(reopened->GetInt("IsCarBoth2"), 1);
+        EXPECT_EQ(reopened->GetInt("CurrentCarIndex"), 2);
+        EXPECT_EQ(reopened->GetInt("CurrentLevelIndex"), 1);
+        log::Clear();
+    }
+    log::SetEcho(true);
+}
+
+// What the store's durability costs in syncs (each one a wait for the disk): a fresh file one, a write or a
+// batch one, a write of a value the file holds none; closing folds the log into the file with two.
+TEST_F(SettingsStoreFaultTest, EachCommitCostsOneSync) {
+    test_support::FaultyVfs vfs;
+    const fs::path file = dir_ / "syncs.db";
+    int before = vfs.Syncs();
+    auto store = SettingsStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    const auto cost = [&] { return vfs.Syncs() - std::exchange(before, vfs.Syncs()); };
+    EXPECT_EQ(cost(), 1) << "making a fresh file";
+    store->SetInt("CurrentLevelIndex", 2);
+    EXPECT_EQ(cost(), 1) << "a write";
+    {
+        const SettingsStore::Batch batch(*store);
+        store->SetFloat("BestResult", 61.5f);
+        store->SetInt("IsCarBoth2", 1);
+        store->SetInt("CurrentCarIndex", 2);
+    }
+    EXPECT_EQ(cost(), 1) << "a batch";
+    store->SetInt("CurrentLevelIndex", 2);
+    EXPECT_EQ(cost(), 0) << "a value the file holds";
+    store.reset();
+    EXPECT_EQ(cost(), 2) << "closing";
+    store = SettingsStore::Open(file);
+    EXPECT_EQ(cost(), 0) << "opening a file that is there";
+    EXPECT_EQ(store->GetInt("CurrentCarIndex"), 2);
 }
 
 // Runs `body` in a child process and returns its exit status, or -1 when a signal ended it.

@@ -306,6 +306,34 @@ TEST_F(WorldLifecycle, DelayedDestructionCountsScaledTime) {
     EXPECT_FALSE(ref);
 }
 
+// A delay counts from the moment it is asked: asked during a frame, that frame's time (already gone) is not
+// counted; asked between frames, the next frame's is.
+TEST_F(WorldLifecycle, ADelayedDestructionCountsOnlyTimeAfterItWasAsked) {
+    struct Asker : engine::ComponentOf<Asker> {
+        Ref<GameObject> target;
+        void Update() override {
+            if (target) gameObject().world().Destroy(target, 1.0f);
+            target = {};
+        }
+    };
+    for (const bool duringAFrame : {true, false}) {
+        SCOPED_TRACE(duringAFrame ? "asked in a frame" : "asked between frames");
+        Frames(1, 0.25f);
+        GameObject& o = world().CreateObject("decoration");
+        Ref<GameObject> ref = o.ref();
+        if (duringAFrame) {
+            world().CreateObject("asker").AddComponent<Asker>().target = ref;
+            Frames(1, 0.25f);  // asked here
+        } else {
+            world().Destroy(&o, 1.0f);
+        }
+        Frames(3, 0.25f);
+        EXPECT_TRUE(ref) << "0.75 s after the ask";
+        Frames(1, 0.25f);
+        EXPECT_FALSE(ref) << "1 s after the ask";
+    }
+}
+
 TEST_F(WorldLifecycle, DestroyingDuringOnDestroyIsCarriedOutInTheSameFrame) {
     struct Chain : engine::ComponentOf<Chain> {
         Ref<GameObject> next;

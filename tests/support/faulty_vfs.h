@@ -60,6 +60,8 @@ class FaultyVfs {
     void Disarm() { remaining_ = 0; }
     // True once the armed operation has failed.
     bool Fired() const { return fired_; }
+    // Syncs asked for so far, of every file (SQLite syncs a folder itself, without asking).
+    int Syncs() const { return syncs_; }
 
   private:
     struct File {
@@ -72,6 +74,7 @@ class FaultyVfs {
     static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
     static sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real; }
 
+    static void CountSync(sqlite3_file* f) { ++Of(f)->owner->syncs_; }
     // True when this operation is the one to fail.
     static bool Fails(sqlite3_file* f, FileOp op) {
         FaultyVfs& self = *Of(f)->owner;
@@ -91,7 +94,7 @@ class FaultyVfs {
     }
 
     static constexpr sqlite3_io_methods kMethods = {
-        1,  // no shared memory or memory mapping: the store uses neither
+        2,  // shared memory for the write-ahead log (the store's mode); no memory mapping
         [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
         [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
             if (Fails(f, FileOp::Read)) return SQLITE_IOERR_READ;
@@ -103,6 +106,7 @@ class FaultyVfs {
         },
         [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
         [](sqlite3_file* f, int flags) {
+            CountSync(f);
             if (Fails(f, FileOp::Sync)) return SQLITE_IOERR_FSYNC;
             return Real(f)->pMethods->xSync(Real(f), flags);
         },
@@ -116,10 +120,15 @@ class FaultyVfs {
         [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
         [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
         [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) {
+            if ((flags & SQLITE_SHM_LOCK) != 0 && Fails(f, FileOp::Lock)) return SQLITE_IOERR_LOCK;
+            return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+        },
+        [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+        [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
         nullptr,
         nullptr,
     };
@@ -129,6 +138,7 @@ class FaultyVfs {
     FileOp op_ = FileOp::Read;
     int remaining_ = 0;
     bool fired_ = false;
+    int syncs_ = 0;
 };
 
 }  // namespace test_support

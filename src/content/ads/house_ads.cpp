@@ -7,8 +7,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
+#include "engine/core/worker.h"
 #include "engine/json/parse_json.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
@@ -47,6 +47,7 @@ bool ReadCard(const json& j, size_t number, HouseAdCard& card, std::string* erro
         if (!it->is_string()) return Fail(error, which + " (" + card.name + "): \"" + key + "\" is not text");
         *field = *it;
     }
+    if (card.headline.empty()) card.headline = card.name;  // an empty title shows none at all
     if (const auto colour = j.find("colour"); colour != j.end()) {
         const bool ok = colour->is_array() && colour->size() == 3 &&
                         std::all_of(colour->begin(), colour->end(), [](const json& c) {
@@ -222,18 +223,16 @@ class CardLoader {
     void Start(std::filesystem::path file,
                std::function<void(std::optional<std::vector<HouseAdCard>>, std::string)> done) {
         Join();
-        thread_ = std::thread([file = std::move(file), done = std::move(done)] {
+        thread_ = engine::Worker([file = std::move(file), done = std::move(done)] {
             std::string error;
             auto cards = ReadCards(file, error);
             done(std::move(cards), std::move(error));
         });
     }
-    void Join() {
-        if (thread_.joinable()) thread_.join();
-    }
+    void Join() { thread_.join(); }
 
   private:
-    std::thread thread_;
+    engine::Worker thread_;  // runs the read inline when no thread can be had
 };
 
 // What both kinds of ad hold: the cards of their last good load.

@@ -32,7 +32,7 @@ struct HouseAdCard {
     enum class Kind { Car, Track };
     Kind kind = Kind::Car;
     std::string name;      // as the menus show it
-    std::string headline;  // the card's title; the name when the file gives none
+    std::string headline;  // the card's title; the name when the file gives none or an empty one
     std::string text;      // a line or two below it
     engine::Rgba colour{0.2f, 0.45f, 0.85f, 1};
 };

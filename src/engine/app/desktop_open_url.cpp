@@ -1,6 +1,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <system_error>
 #include <thread>
 
 #include "engine/app/application.h"
@@ -20,7 +21,11 @@ bool PlatformOpenURL(const std::string& url) {
         log::Warning("Application", "cannot start xdg-open to open " + url);
         return false;
     }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    try {
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the opener is left to be reaped when the game ends; the address still opens.
+    }
     return true;
 }
 

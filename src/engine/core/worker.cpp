@@ -1,6 +1,7 @@
 #include "engine/core/worker.h"
 
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #if defined(__linux__) && defined(__GLIBC__)
@@ -60,7 +61,14 @@ Worker::Worker(std::function<void()> work) {
 #ifdef ENGINE_PLACES_WORKERS
     if (StartElsewhere(work, handle_)) return;
 #endif
-    thread_ = std::thread(std::move(work));
+    try {
+        thread_ = std::thread(work);
+        return;
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit, no address space left for its stack): the work only
+        // overlaps the starter's, so it runs here instead, and the worker is done before it returns.
+    }
+    work();
 }
 
 Worker::Worker(Worker&& other) noexcept

@@ -6,6 +6,10 @@
 // A new thread otherwise starts on its starter's processor and runs first, and the starter waits until one
 // of the two is moved to an idle processor: about a millisecond on a virtual machine, which is most of what
 // reading a level beside the start-up saves.
+//
+// When no thread can be made at all (a process limit, no address space for a stack), the work runs on the
+// starter's thread inside the constructor, and the worker is not joinable: a caller that needs the work
+// done must not take "not joinable" for "not run".
 #include <functional>
 #include <thread>
 

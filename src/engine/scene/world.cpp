@@ -383,7 +383,6 @@ void World::DestroyQueuedNow() {
 }
 
 void World::ProcessDestruction() {
-    destroyClock_ += time_.deltaTime;
     while (!delayed_.empty() && delayed_.front().due <= destroyClock_) {
         std::pop_heap(delayed_.begin(), delayed_.end(), LaterDue);
         const SlotId due = delayed_.back().object;
@@ -452,6 +451,9 @@ void World::RunSystems(Phase phase) {
 
 void World::Frame(float unscaledDeltaTime) {
     time_.Advance(unscaledDeltaTime);
+    // The delayed destructions' clock takes the frame's time as the frame begins: one asked during the
+    // frame counts from its end, one asked between frames counts the whole of the next.
+    destroyClock_ += time_.deltaTime;
     scenes_.ProcessRequests(*this);
     RunStarts();
     RunSystems(Phase::Triggers);

@@ -143,8 +143,8 @@ class World {
     std::vector<Component*> startQueue_, startWork_;
     std::vector<Component*> updateList_, lateUpdateList_;
     std::vector<SlotId> destroyQueue_;
-    // Destructions after a delay, as a heap by when they fall due on destroyClock_ (the scaled time that the
-    // ends of frames have counted), so that a frame looks only at those that are due.
+    // Destructions after a delay, as a heap by when they fall due on destroyClock_ (the scaled time of the
+    // frames begun so far), so that a frame looks only at those that are due.
     struct DelayedDestroy {
         SlotId object;
         double due;

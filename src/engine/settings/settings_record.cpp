@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "engine/json/parse_json.h"
 #include "engine/resources/text_resource.h"
@@ -81,6 +82,47 @@ std::optional<Entry> ReadEntry(const std::string& key, const json& v, std::strin
     return std::nullopt;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one (a stray or
+// cut-short byte, an overlong form, a surrogate, beyond U+10FFFF).
+size_t Utf8Length(std::string_view s) {
+    const auto b = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    const unsigned c = b(0);
+    const auto cont = [&](size_t i) { return (b(i) & 0xC0) == 0x80; };
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return b(1) >= lo && b(1) <= hi && cont(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return b(1) >= lo && b(1) <= hi && cont(2) && cont(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// `text` with each byte that is not part of well-formed UTF-8 replaced by U+FFFD (the JSON reader refuses
+// such a text whole); `replaced` says whether any was.
+std::string WithUtf8Replaced(std::string_view text, bool& replaced) {
+    replaced = false;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8Length(text.substr(i));
+        if (n == 0) {
+            out += kReplacement;
+            replaced = true;
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 ReadResult RefuseTooLarge(std::size_t bytes) {
@@ -90,7 +132,11 @@ ReadResult RefuseTooLarge(std::size_t bytes) {
 
 ReadResult Read(std::string_view text) {
     if (text.size() > resources::kMaxTextBytes) return RefuseTooLarge(text.size());
-    const JsonResult parsed = ParseJson(text);
+    // A page's storage can hold text that is not UTF-8 (a lone surrogate comes out as such): it costs the
+    // entries it is in, not the record.
+    bool replaced = false;
+    const std::string clean = WithUtf8Replaced(text, replaced);
+    const JsonResult parsed = ParseJson(clean);
     if (!parsed.value) return RefuseWhole("is not readable: " + parsed.error);
     const json& record = *parsed.value;
     if (!record.is_object()) return RefuseWhole("is not a JSON object");
@@ -101,7 +147,9 @@ ReadResult Read(std::string_view text) {
     std::string named;
     for (const auto& [key, v] : record.items()) {
         std::string why;
-        if (std::optional<Entry> e = ReadEntry(key, v, why)) {
+        if (replaced && key.find(kReplacement) != std::string::npos) {
+            why = "is not UTF-8";
+        } else if (std::optional<Entry> e = ReadEntry(key, v, why)) {
             r.entries.push_back(std::move(*e));
             continue;
         }

@@ -5,8 +5,9 @@
 //
 // Reading takes outside data and never throws. The record is refused whole (nothing is kept) when it is
 // larger than resources::kMaxTextBytes, nested deeper than kMaxJsonDepth, not JSON, or not an
-// object. Otherwise every entry that is a well-formed value of its kind is kept, and each other entry is
-// left out and named in the fault: the damage costs only the values it touched.
+// object. Otherwise every entry that is a well-formed value of its kind is kept, and each other entry (a
+// key that is not UTF-8 among them) is left out and named in the fault: the damage costs only the values
+// it touched.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -112,6 +112,24 @@ fs::path MoveAside(const fs::path& file, std::error_code& ec) {
     return aside;
 }
 
+// Syncs the store's main file through SQLite's own file system layer.
+int SyncMainFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr)
+        return SQLITE_IOERR_FSYNC;
+    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
+// True when the store's file has been removed or replaced since it was opened: a write into the log then
+// succeeds but reaches no file that a later session opens. (With the rollback journal SQLite noticed this
+// itself, when it made each commit's journal.)
+bool FileMoved(sqlite3* db) {
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+constexpr const char* kMoved = "the file has been removed or replaced";
+
 // True when `prefs` has the columns this build reads, in order, with `key` as the primary key.
 bool PrefsTableLooksRight(sqlite3* db) {
     struct Column {
@@ -179,8 +197,6 @@ SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
     sqlite3* db = raw;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // FULL is the default for this journal mode; say so, since "durable when Set returns" depends on it.
-    Exec(db, "PRAGMA synchronous = FULL");
 
     // Reading the header tells a foreign or garbled file (NOTADB) and a lock held by someone else (BUSY).
     int version = 0;
@@ -214,17 +230,35 @@ SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
         return a.Fail(Fault::Damaged, "its settings table is missing or malformed");
 
     if (sqlite3_db_readonly(db, "main") == 1) return a.Fail(Fault::ReadOnly, "the file is read-only");
+    // Only a file that has passed every check above is changed, here first: to write-ahead logging. A
+    // commit then appends its pages to settings.db-wal and syncs that one file, where the rollback journal
+    // synced the journal twice, the file once and the folder once for each commit. synchronous = FULL is
+    // what keeps "durable when Set returns" in this mode (NORMAL leaves the last commits to the next
+    // checkpoint, lost on a power cut); a kill at any moment loses no commit either way, since a commit is
+    // whole in the log or not there. Closing the store folds the log back into the file and removes it
+    // (two syncs a session), so that between sessions settings.db alone holds everything: a backup that
+    // copies only it misses nothing. Where the log cannot be had (no shared memory on the file system),
+    // the rollback journal stays, as safe and dearer.
     if (fresh) {
+        // A fresh file holds no value yet, so it is made without syncs (a kill leaves it empty or whole,
+        // since the system keeps what was written; a power cut at worst leaves a file without values) and
+        // synced once before the first value can be committed: the log is only read while the file's
+        // header, synced here, says so. The first commit's sync covers the log and the folder.
+        Exec(db, "PRAGMA synchronous = OFF");
+        Exec(db, "PRAGMA journal_mode = WAL");
         rc = Exec(db,
                   "BEGIN IMMEDIATE;"
                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL);"
                   "PRAGMA user_version = 1;"
                   "COMMIT;");
+        if (rc == SQLITE_OK) rc = SyncMainFile(db);
     } else {
+        Exec(db, "PRAGMA journal_mode = WAL");
         // A write that is rolled back: proves now, not at the first Set, that the file and its folder (where
-        // the journal goes) can be written, without changing a byte of the file.
+        // the log goes) can be written, without changing a byte of the file.
         rc = Exec(db, "BEGIN IMMEDIATE; PRAGMA user_version = 1;");
     }
+    Exec(db, "PRAGMA synchronous = FULL");
     if (rc != SQLITE_OK) {
         const int primary = rc & 0xff;
         std::string why = ErrorText(db, rc);
@@ -337,26 +371,45 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
 
 void SettingsStore::MarkStored(std::string_view key, bool stored) {
     const auto it = values_.find(key);
-    if (it != values_.end()) it->second.stored = stored;
+    if (it == values_.end()) return;
+    it->second.stored = stored;
+    unsaved_ = unsaved_ || !stored;
+}
+
+void SettingsStore::SaveUnsaved() {
+    if (!db_ || !unsaved_ || savingUnsaved_) return;
+    savingUnsaved_ = true;
+    unsaved_ = false;  // set again by any of these writes that fails
+    {
+        const Batch batch(*this);
+        for (const auto& [key, value] : values_) {
+            if (!value.stored) Write(key, value);
+            if (unsaved_) break;  // refused again: the next chance tries the rest, not each of them now
+        }
+    }
+    savingUnsaved_ = false;
 }
 
 bool SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
     // Stepping with a key left unbound would store a NULL key, so an unbindable key is a failed write.
-    const int rc = bound ? sqlite3_step(stmt) : SQLITE_TOOBIG;
-    const std::string why = rc == SQLITE_DONE ? std::string()
-                            : bound           ? sqlite3_errmsg(db_.get())
-                                              : "key too long";
+    int rc = bound ? sqlite3_step(stmt) : SQLITE_TOOBIG;
+    std::string why = rc == SQLITE_DONE ? std::string() : bound ? sqlite3_errmsg(db_.get()) : "key too long";
+    if (rc == SQLITE_DONE && !inTransaction_ && FileMoved(db_.get())) {
+        rc = SQLITE_READONLY_DBMOVED;
+        why = kMoved;
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
         if (!inTransaction_) writeFailing_ = false;  // a batch's writes count once they are committed
         return true;
     }
-    if (!writeFailing_) {
-        writeFailing_ = true;
+    // A value written again was reported when it was first refused.
+    if (!writeFailing_ && !savingUnsaved_) {
         log::Warning(kTag, "cannot save " + std::string(what) + " to " + path_.string() + " (" + why +
                                "); keeping changes in memory for this session");
     }
+    writeFailing_ = true;
     return false;
 }
 
@@ -379,10 +432,12 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
     else
         sqlite3_bind_double(s, 3, value.f);
     const bool ok = Run(s, bound, "setting \"" + std::string(key) + "\"");
-    if (ok && inTransaction_)
+    if (ok && inTransaction_) {
         pending_.emplace_back(key);
-    else
-        MarkStored(key, ok);
+        return;
+    }
+    MarkStored(key, ok);
+    if (ok) SaveUnsaved();
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
@@ -405,7 +460,9 @@ void SettingsStore::DeleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
     if (!db_) return;
     PrepareWrite();
-    Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"");
+    if (Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"") &&
+        !inTransaction_)
+        SaveUnsaved();
 }
 
 void SettingsStore::DeleteAll() {
@@ -448,21 +505,26 @@ void SettingsStore::DropLostTransaction() {
 void SettingsStore::EndBatch() {
     if (--batchDepth_ > 0 || !db_) return;
     DropLostTransaction();
-    if (!inTransaction_) return;
+    if (!inTransaction_) return SaveUnsaved();
     inTransaction_ = false;
-    const int rc = Exec(db_.get(), "COMMIT");
-    const std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_.get());
+    int rc = Exec(db_.get(), "COMMIT");
+    std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_.get());
+    if (rc == SQLITE_OK && FileMoved(db_.get())) {
+        rc = SQLITE_READONLY_DBMOVED;
+        why = kMoved;
+    }
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec(db_.get(), "ROLLBACK");
     for (const std::string& key : pending_)
         MarkStored(key, rc == SQLITE_OK);
     pending_.clear();
     if (rc == SQLITE_OK) {
         writeFailing_ = false;
-    } else if (!writeFailing_) {
-        writeFailing_ = true;
+        SaveUnsaved();
+    } else if (!writeFailing_ && !savingUnsaved_) {
         log::Warning(kTag, "cannot save settings to " + path_.string() + " (" + why +
                                "); keeping changes in memory for this session");
     }
+    if (rc != SQLITE_OK) writeFailing_ = true;
 }
 
 }  // namespace engine

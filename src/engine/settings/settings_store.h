@@ -8,12 +8,16 @@
 //   renamed aside (never deleted or overwritten) and a fresh file takes its place; a locked, read-only or
 //   newer file is left exactly as it was.
 // - Reads come from an in-memory copy: they never touch the disk and do not allocate.
-// - Every Set/Delete is written through before it returns (one autocommit statement, synchronous=FULL), so it
+// - Every Set/Delete is written through before it returns (one autocommit statement in write-ahead logging,
+// synchronous=FULL), so it
 //   survives a crash or power loss; inside a Batch, the batch's changes are written through together, in one
 //   transaction, when the outermost Batch ends. A Set that gives a key the value the file already holds
 //   writes nothing. If the disk refuses a write (full, or past the process's file-size limit: Open ignores
 //   SIGXFSZ so that such a write fails rather than ending the program), the change is kept in memory for the
-//   session and one warning is logged until a write succeeds again.
+//   session and one warning is logged until a write succeeds again. Such a value is not given up: every
+//   value the file does not hold yet is written again (in one transaction) after the next write that
+//   succeeds, when a Batch ends, and when the store is destroyed, so a value refused while another program
+//   held the file for a moment (a backup tool, a second copy of the game) reaches the file after all.
 // - A key holds one kind of value. Reading it as the other kind gives the default, as does a missing key.
 // - Not thread-safe: use one store from one thread (the game's main loop).
 #include <cstddef>
@@ -112,6 +116,8 @@ class SettingsStore {
     void BeginBatch();
     void EndBatch();
     void DropLostTransaction();
+    // Writes again every value the file does not hold (see the contract above); each backend has its own.
+    void SaveUnsaved();
     void PrepareWrite();
     // Runs a prepared write statement once (unless its key could not be bound) and resets it; a failure is
     // reported once per run of failures. True when the statement ran.
@@ -124,6 +130,8 @@ class SettingsStore {
     bool batchBegun_ = false;           // the outermost Batch has tried to open its transaction
     bool inTransaction_ = false;        // and did
     std::vector<std::string> pending_;  // keys written in that transaction, stored once it commits
+    bool unsaved_ = false;              // some value's write was refused or rolled back since the last retry
+    bool savingUnsaved_ = false;        // SaveUnsaved is running (its own writes do not start another)
     // Members are destroyed in reverse order, so the statements are finalized before the connection closes.
     Db db_;
     Stmt upsert_;

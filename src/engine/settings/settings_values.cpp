@@ -13,7 +13,9 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
 }
 
 SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {}
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    SaveUnsaved();  // the last chance for a value that a busy or full disk refused earlier
+}
 
 const SettingsStore::Value* SettingsStore::Find(std::string_view key) const {
     const auto it = values_.find(key);

@@ -7,6 +7,7 @@
 namespace engine {
 
 void TimeState::Advance(float unscaled) {
+    realDeltaTime = unscaled > 0 ? unscaled : 0;
     unscaledDeltaTime = std::clamp(unscaled, 0.0f, maximumDeltaTime);
     deltaTime = unscaledDeltaTime * timeScale;
     unscaledTime += unscaledDeltaTime;
@@ -28,6 +29,9 @@ float deltaTime() {
 }
 float unscaledDeltaTime() {
     return T().unscaledDeltaTime;
+}
+float realDeltaTime() {
+    return T().realDeltaTime;
 }
 float time() {
     return T().time;

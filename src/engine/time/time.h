@@ -4,7 +4,8 @@ namespace engine {
 
 struct TimeState {
     float deltaTime = 0;          // scaled seconds of this frame
-    float unscaledDeltaTime = 0;  // real seconds of this frame
+    float unscaledDeltaTime = 0;  // real seconds of this frame, at most maximumDeltaTime
+    float realDeltaTime = 0;      // real seconds since the last frame, as long as they were (a stall too)
     float time = 0;               // scaled seconds since the world began (the game clock)
     float unscaledTime = 0;
     float timeScale = 1;
@@ -21,6 +22,7 @@ struct TimeState {
 namespace Time {
 float deltaTime();
 float unscaledDeltaTime();
+float realDeltaTime();
 float time();
 float unscaledTime();
 float timeScale();

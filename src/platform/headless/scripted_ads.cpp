@@ -1,6 +1,7 @@
 #include "platform/headless/scripted_ads.h"
 
 #include <atomic>
+#include <system_error>
 
 namespace platform::headless {
 
@@ -144,7 +145,12 @@ ScriptedAds::ScriptedAds(AdScript script, Delivery delivery) : delivery_(deliver
         (e.step == Step::Loaded || e.step == Step::Failed ? interstitialSteps_.loads
                                                           : interstitialSteps_.shows)
             .push_back(std::move(e));
-    if (delivery_ == Delivery::Thread) thread_ = std::thread([this] { RunThread(); });
+    if (delivery_ != Delivery::Thread) return;
+    try {
+        thread_ = std::thread([this] { RunThread(); });
+    } catch (const std::system_error&) {
+        delivery_ = Delivery::Manual;  // no thread to be had: the owner's DeliverPending calls raise them
+    }
 }
 
 ScriptedAds::~ScriptedAds() {
@@ -287,6 +293,7 @@ void ScriptedAds::Enqueue(std::function<void()> answer) {
 }
 
 size_t ScriptedAds::DeliverPending() {
+    if (delivery_ == Delivery::Thread) return 0;  // the service's thread raises them
     size_t ran = 0;
     for (;;) {
         std::function<void()> answer;

@@ -19,9 +19,12 @@
 // Spaces around kinds and steps are ignored; TEXT runs to the next "," or ";".
 //
 // Answers, the initialisation callback among them, are not raised inside the call that asked for them. With
-// Delivery::Manual they wait until DeliverPending (called on any thread, so a test picks the thread); with
-// Delivery::Thread the service's own thread raises them in order as soon as they are due, as an SDK would.
-// The thread is joined when the service is destroyed. The service outlives every ad it made.
+// Delivery::Manual they wait until DeliverPending (called on any thread, so a test picks the thread), which
+// raises them in the order they were asked for: a headless run calls it on its main thread between frames,
+// so the same script gives the same run at any load. With Delivery::Thread the service's own thread raises
+// them in order as soon as they are due, as an SDK would, and DeliverPending does nothing; when no thread
+// can be had the service falls back to Delivery::Manual. The thread is joined when the service is
+// destroyed. The service outlives every ad it made.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -67,6 +70,7 @@ class ScriptedAds final : public engine::ads::AdService {
     std::shared_ptr<engine::ads::InterstitialAd> MakeInterstitialAd(std::string_view unitId) override;
 
     // Delivery::Manual: raises every answer that is due, on the calling thread; returns how many ran.
+    // Delivery::Thread: does nothing.
     size_t DeliverPending();
     // Delivery::Thread: waits until the service's thread has raised every answer due so far.
     void WaitUntilDelivered();
@@ -93,7 +97,7 @@ class ScriptedAds final : public engine::ads::AdService {
     void Enqueue(std::function<void()> answer);
     void RunThread();
 
-    const Delivery delivery_;
+    Delivery delivery_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> due_;

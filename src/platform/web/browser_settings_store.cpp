@@ -216,6 +216,17 @@ SettingsStore::Batch::~Batch() {
     store_.EndBatch();
 }
 
+// Every write stores the whole record, so a value refused earlier goes with the next one that succeeds;
+// the store's end tries once more.
+void SettingsStore::SaveUnsaved() {
+    if (!db_ || batchDepth_ > 0) return;
+    for (const auto& entry : values_)
+        if (!entry.second.stored) {
+            Run(nullptr, true, "settings");
+            return;
+        }
+}
+
 void SettingsStore::EndBatch() {
     if (--batchDepth_ > 0 || !inTransaction_) return;
     inTransaction_ = false;

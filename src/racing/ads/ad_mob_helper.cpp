@@ -1,5 +1,7 @@
 #include "racing/ads/ad_mob_helper.h"
 
+#include <utility>
+
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "racing/ui/game_ui.h"
@@ -151,6 +153,11 @@ std::function<void(const engine::ads::LoadError&)> AdMobHelper::ForwardFailure(A
 
 void AdMobHelper::Deliver(AdEventKind kind, uint64_t serial, const engine::ads::LoadError& error) {
     const bool rewarded = IsRewarded(kind);
+    if (kind == Kind::RewardShown && serial != rewardedSerial_ && serial == closedUnrewarded_.serial) {
+        // The reward of an ad already closed: it still unlocks what that showing was for, once.
+        const Showing showing = std::exchange(closedUnrewarded_, {});
+        return OnRewardShown(showing);
+    }
     if (serial != (rewarded ? rewardedSerial_ : interstitialSerial_)) {
         Log("dropped " + Describe(kind) + ": it came from an ad that has since been replaced");
         return;
@@ -167,11 +174,12 @@ void AdMobHelper::Deliver(AdEventKind kind, uint64_t serial, const engine::ads::
             if (rewardTaken_)
                 return Log("dropped " + Describe(kind) + ": the reward of this showing came already");
             rewardTaken_ = true;
-            return OnRewardShown();
+            return OnRewardShown({serial, currentType, rewardId});
         case Kind::RewardOpening:
             return OnRewardOpening();
         case Kind::RewardClosed:
             if (!rewardedWasShown_) return Log("dropped " + Describe(kind) + ": that ad was never shown");
+            closedUnrewarded_ = rewardTaken_ ? Showing{} : Showing{serial, currentType, rewardId};
             return OnRewardClosed();
         case Kind::InterstitialLoaded:
             return OnInterstitialLoaded();
@@ -197,10 +205,10 @@ void AdMobHelper::ShowRewardedAd(RewardType rewardType, int id) {
         rewardTaken_ = false;
         rewardedAd->Show();
         Log("!!! Show RewardedAd start");
-    } else {
-        Log("!!! RewardedAd not loaded");
+        return;  // its close makes and loads the next ad; a failed show loads this one again
     }
-    // Shown or not, the current ad loads again: the only retry after a failed load.
+    Log("!!! RewardedAd not loaded");
+    // The only retry after a failed load.
     if (rewardedAd) rewardedAd->LoadAd(engine::ads::MakeDefaultRequest());
 }
 
@@ -225,9 +233,11 @@ void AdMobHelper::OnRewardFailedLoad(const engine::ads::LoadError& error) {
 }
 void AdMobHelper::OnRewardFailedShow() {
     Log("!!! OnRewardFailedShow");
+    if (rewardedAd) rewardedAd->LoadAd(engine::ads::MakeDefaultRequest());
 }
-void AdMobHelper::OnRewardShown() {
+void AdMobHelper::OnRewardShown(Showing showing) {
     Log("!!! OnRewardShown");
+    earned_ = showing;
     isRewardShown = true;
 }
 void AdMobHelper::OnRewardOpening() {
@@ -263,7 +273,7 @@ void AdMobHelper::Update() {
     if (isRewardShown) {
         isRewardShown = false;
         if (UI::GameUI* ui = UI::GameUI::instance.get())
-            ui->OnShowRewardComplete(currentType, rewardId);
+            ui->OnShowRewardComplete(earned_.type, earned_.id);
         else
             Log("an earned reward found no GameUI to unlock it");
         return;

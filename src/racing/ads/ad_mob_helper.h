@@ -11,9 +11,12 @@
 // below is main-thread-only. The handlers of an earned reward and of a closed interstitial set a flag that
 // the per-frame step passes on, at most one a frame, the reward first.
 //
-// Misuse is survived with one log line each: events of an ad that has since been replaced, events that
-// arrive once the helper is destroyed, a second reward or close from the same ad, and a reward or close
-// from an ad that was never shown are dropped. A service that never answers leaves the ads unloaded.
+// A rewarded ad's reward counts whether it comes before or after the ad's close (some ad libraries report
+// it after): the closed ad keeps its joinings, and its one reward still unlocks what that showing was for.
+//
+// Misuse is survived with one log line each: other events of an ad that has since been replaced, events
+// that arrive once the helper is destroyed, a second reward or close from the same ad, and a reward or
+// close from an ad that was never shown are dropped. A service that never answers leaves the ads unloaded.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +78,13 @@ class AdMobHelper : public engine::ComponentOf<AdMobHelper> {
     };
 
   private:
+    // The showing a reward is for: the current ad's, or that of the last ad closed before its reward came.
+    struct Showing {
+        uint64_t serial = 0;  // 0: none
+        RewardType type = RewardType::Car;
+        int id = 0;
+    };
+
     void CreateAndLoadRewardedAd();
     void CreateAndLoadInterstitialAd();
     void JoinRewardedEvents();
@@ -91,7 +101,7 @@ class AdMobHelper : public engine::ComponentOf<AdMobHelper> {
     void OnRewardLoaded();
     void OnRewardFailedLoad(const engine::ads::LoadError& error);
     void OnRewardFailedShow();
-    void OnRewardShown();
+    void OnRewardShown(Showing showing);
     void OnRewardOpening();
     void OnRewardClosed();
     void OnInterstitialLoaded();
@@ -108,6 +118,8 @@ class AdMobHelper : public engine::ComponentOf<AdMobHelper> {
     uint64_t rewardedSerial_ = 0, interstitialSerial_ = 0;
     // Whether the current ad was shown, and whether its reward or close has already come.
     bool rewardedWasShown_ = false, rewardTaken_ = false;
+    Showing closedUnrewarded_;
+    Showing earned_;  // the reward Update passes on
     bool interstitialWasShown_ = false;
 };
 

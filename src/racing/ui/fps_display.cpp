@@ -15,7 +15,7 @@ int32_t FPSDisplay::FrameRate(float seconds) {
 }
 
 void FPSDisplay::Update() {
-    avgFrameRate = FrameRate(engine::Time::unscaledDeltaTime());
+    avgFrameRate = FrameRate(engine::Time::realDeltaTime());
     engine::ui::Label* label = text.get();
     if (!label) return;
     char shown[24];

@@ -1,5 +1,6 @@
 #pragma once
-// A label with the last frame's rate, from the unscaled frame time (a pause does not change it), cut toward
+// A label with the last frame's rate, from the real time since the frame before (a pause does not change
+// it, nor does the cap the frame time has for the game's clocks: a stall of 1.5 s shows 0), cut toward
 // zero: "50 FPS" for 0.02 s. A frame of no time at all (an infinite rate) shows the smallest 32-bit integer,
 // as the rate's conversion has always shown it.
 #include <cstdint>

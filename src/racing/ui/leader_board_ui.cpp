@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
 #include "engine/time/time.h"
 #include "racing/names/random_name.h"
@@ -33,6 +34,11 @@ uint64_t ClockSeed() {
 void LeaderBoardUI::Refresh(float result, bool isWin) {
     engine::SettingsStore& store = engine::settings::Current();
     float best = store.GetFloat(StoredProgress::kBestResult, 0);
+    if (!std::isfinite(best)) {
+        // No race lasts for ever: a damaged value, which no result could beat. The next result replaces it.
+        engine::log::Warning("UI", "the stored best result is not a finite time; it counts as none");
+        best = 0;
+    }
     if (result > best) {
         store.SetFloat(StoredProgress::kBestResult, result);
         best = result;

@@ -75,6 +75,10 @@ TEST(HouseAdsCards, ReadsDefaultsAndRefusesDamage) {
         content::ParseHouseAdCards(R"({"cards": [{"kind": "track", "name": "Canyon Run"}]})", &error);
     ASSERT_TRUE(plain) << error;
     EXPECT_EQ((*plain)[0].headline, "Canyon Run");
+    const auto empty = content::ParseHouseAdCards(
+        R"({"cards": [{"kind": "track", "name": "Canyon Run", "headline": ""}]})", &error);
+    ASSERT_TRUE(empty) << error;
+    EXPECT_EQ((*empty)[0].headline, "Canyon Run") << "an empty title is the name's, as a missing one";
     struct Case {
         const char* json;
         const char* error;

@@ -196,8 +196,10 @@ TEST_F(AdMobHelperTest, RewardedShowOutcomes) {
                                        keys::TrackUnlockedKey(1), keys::TrackUnlockedKey(2)})
             EXPECT_EQ(Stored(key), key == c.unlockedKey ? 1 : 0) << key;
         EXPECT_EQ(ads_->rewardedCalls().made, c.rewardedMade);
-        // The shown ad loads again after the show; a new ad, if any, loads once.
-        EXPECT_EQ(ads_->rewardedCalls().loads, 2 + (c.rewardedMade - 1));
+        // One load for each ad made, and one more for an ad that failed to show: a shown ad is not loaded
+        // again, since its close makes the next one (the answer to that load would be dropped).
+        EXPECT_EQ(ads_->rewardedCalls().loads, 2);
+        EXPECT_FALSE(Logged("dropped")) << "no answer goes unheard";
         NextCase();
     }
 }
@@ -336,6 +338,38 @@ TEST_F(AdMobHelperTest, EventsAfterDestructionAreDroppedAndLogged) {
     EXPECT_TRUE(Logged("dropped the rewarded ad's closed event: the ads helper has been destroyed"));
     EXPECT_EQ(Count("!!! OnRewardShown"), 1);
     EXPECT_EQ(Count("!!! OnRewardLoaded"), 1);
+}
+
+// Some ad libraries report the reward after the close. Either way the showing's car is unlocked, once,
+// though the player has browsed on and a new ad has been made by then.
+TEST_F(AdMobHelperTest, ARewardCountsOnceWhetherItComesBeforeOrAfterTheClose) {
+    using Raise = void (*)(engine::ads::RewardedAd&);
+    const auto reward = [](engine::ads::RewardedAd& ad) { ad.OnUserEarnedReward.Raise(); };
+    const auto close = [](engine::ads::RewardedAd& ad) { ad.OnAdClosed.Raise(); };
+    const std::pair<const char*, std::vector<Raise>> orders[] = {
+        {"reward, close", {reward, close}},
+        {"close, reward", {close, reward}},
+        {"close, reward, reward", {close, reward, reward}},
+        {"reward, close, reward", {reward, close, reward}},
+    };
+    for (const auto& [name, events] : orders) {
+        SCOPED_TRACE(name);
+        Start("rewarded=loaded,loaded");
+        Deliver();
+        BuyCar(1);
+        ui_->currentCarIndex = 2;  // the player browses on while the ad plays
+        const auto ad = ads_->rewardedAds().back();
+        for (const Raise raise : events) {
+            raise(*ad);
+            Frames(2);  // each event in a frame of its own: the close makes the next ad first
+        }
+        Deliver(2);
+        EXPECT_EQ(Stored(keys::CarUnlockedKey(1)), 1);
+        EXPECT_EQ(Stored(keys::CarUnlockedKey(2)), 0);
+        EXPECT_EQ(Count("!!! OnRewardShown"), 1);
+        EXPECT_EQ(ads_->rewardedCalls().made, 2) << "the close made a new ad";
+        NextCase();
+    }
 }
 
 TEST_F(AdMobHelperTest, DuplicateStaleAndUnaskedEventsAreDroppedWithOneLine) {

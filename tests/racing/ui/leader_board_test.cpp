@@ -201,6 +201,8 @@ TEST_F(LeaderBoard, BestIsStoredOnlyWhenBeaten) {
         {50, 42, 50},
         {42, 42, 42},
         {42, 90.25f, 90.25f},
+        {INFINITY, 61.5f, 61.5f},  // a damaged best, which nothing could beat, counts as none
+        {-INFINITY, 42, 42},
     };
     for (const Case& c : cases) {
         engine::SettingsStore& store = engine::settings::Current();

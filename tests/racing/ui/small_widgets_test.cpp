@@ -54,6 +54,11 @@ TEST_F(WidgetsTest, TheLabelShowsTheLastFramesRealRateAlsoWhilePaused) {
     EXPECT_EQ(label.text, "50 FPS");
     Frames(1, 0.03f);
     EXPECT_EQ(label.text, "33 FPS");
+    // Stalls longer than the game's clocks let a frame be: the label tells the time as it was.
+    for (const auto& [seconds, shown] : {std::pair{0.5f, "2 FPS"}, {1.0f, "1 FPS"}, {1.5f, "0 FPS"}}) {
+        Frames(1, seconds);
+        EXPECT_EQ(label.text, shown) << seconds;
+    }
 }
 
 TEST_F(WidgetsTest, OnlyAClickOnALinkOpensItsAddressAndOnlyWebAndMailAddressesOpen) {
