@@ -1,33 +1,118 @@
 #include "content/camera_rig.h"
 
+#include <iterator>
+
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "racing/camera/camera_controller_follower.h"
-#include "racing/race/game.h"
+#include "racing/car/car_view.h"
 
 namespace content {
 
 namespace {
 
-// Hands the race camera the road ahead of the car before every frame's after-all steps, so that it can
-// turn into the bends; between races it has none.
-class RoadAheadFeed : public engine::ComponentOf<RoadAheadFeed> {
+using engine::Vec3;
+
+// The race view's designer values at a few screen shapes; a shape between two of them takes values in
+// between, in proportion to its aspect, and one outside the table those of its nearest end.
+//
+// Why these. Whether a far object is readable in time depends on its height on screen, which comes from
+// the vertical field of view; whether it is in view in a bend depends on the horizontal one. The rig
+// always looks at the pivot, straight over the car, so the car stays in the middle of the width and the
+// road ahead in a bend leaves the view's side. On a landscape screen the long lens from far behind gives
+// both. On a portrait screen the width is the height times a small aspect: the camera stands higher and
+// looks down more steeply (30 degrees), so that the road ahead runs up the tall screen rather than off its
+// side and the horizon sits at the top, and the lens (fitAspect) is chosen between the width that keeps a
+// bend's objects in view and the height that keeps them large enough to read; figures from
+// tools/readability. On the tallest phones the boost does not widen the view: there the width it adds
+// cost more readable time on straights than it gained in bends.
+struct Entry {
+    float aspect;
+    RaceViewShape view;
+};
+constexpr Entry kShapes[] = {
+    {9.0f / 19.5f, {{12, -86.6f, 50}, 0.916f, 120, 2000, 1.0f}},
+    {9.0f / 16.0f, {{12, -95.3f, 55}, 1.041f, 120, 2000, 1.1f}},
+    {1.0f, {{8, -94, 34.2f}, 1.25f, 120, 2000, 1.1f}},
+    {16.0f / 9.0f, {{6, -100, 14}, 1, 120, 2000, 1.1f}},
+};
+
+float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+RaceViewShape MixShapes(const RaceViewShape& a, const RaceViewShape& b, float t) {
+    RaceViewShape v;
+    v.offset = a.offset + (b.offset - a.offset) * t;
+    v.fitAspect = Mix(a.fitAspect, b.fitAspect, t);
+    v.horizontalRotSpeed = Mix(a.horizontalRotSpeed, b.horizontalRotSpeed, t);
+    v.moveSpeed = Mix(a.moveSpeed, b.moveSpeed, t);
+    v.fovShift = Mix(a.fovShift, b.fovShift, t);
+    return v;
+}
+
+// Fits the follow rig's settings to the screen's shape when a race starts and whenever the shape changes,
+// before the rig's after-all step of that frame. The camera's field of view (the rig's cameraFov, read
+// when the rig is made) is never touched: a shape is fitted by fitAspect, which the drawing applies to
+// whatever field of view the camera has, so the boost's widening (fovShift x cameraFov) and its return
+// (to cameraFov) are drawn on the shape in use, and its normal view is that shape's. Between races the
+// camera gets back the fit the menus' view frames its shots with.
+class RaceViewFit : public engine::ComponentOf<RaceViewFit> {
   public:
-    void Start() override { game_ = gameObject().world().FindObjectOfType<Racing::Game>(); }
+    void Start() override {
+        if (const engine::Camera* camera = engine::Camera::main()) menuFit_ = camera->fitAspect;
+    }
     void Update() override {
         auto* rig = gameObject().GetComponent<Racing::Camera::CameraControllerFollower>();
         if (!rig) return;
-        const Racing::Game* game = game_.get();
-        if (game && game->isStarted && game->checkpoints.size() == 3)
-            rig->SetRoadAhead(game->checkpoints[1], game->currCheckpointGlobal);
-        else
-            rig->SetRoadAhead(nullptr, 0);
+        engine::Camera* camera = rig->cam.get();
+        if (!rig->isTargeted) {
+            if (fitted_ && camera) camera->fitAspect = menuFit_;
+            fitted_ = false;
+            return;
+        }
+        const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
+        const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+        engine::GameObject* car = rig->aim.get();
+        if (fitted_ && aspect == aspect_ && car == car_.get()) return;
+        fitted_ = true;
+        aspect_ = aspect;
+        car_ = car ? car->ref() : engine::Ref<engine::GameObject>();
+        const RaceViewShape v = RaceViewFor(aspect);
+        rig->offset = v.offset;
+        rig->horizontalRotSpeed = v.horizontalRotSpeed;
+        rig->moveSpeed = v.moveSpeed;
+        rig->fovShift = v.fovShift;
+        if (camera) camera->fitAspect = v.fitAspect;
+        // A car that brings its own offset has it fitted too, through the rig's own operation, as the race
+        // controller hands it over.
+        const Racing::CarView* view = car ? car->GetComponent<Racing::CarView>() : nullptr;
+        if (rig->isOffsetOverrided && view && view->OverrideCameraOffset())
+            rig->OverrideOffset(FitCarOffset(view->CameraOffset(), aspect), view->CameraAngle());
     }
 
   private:
-    engine::Ref<Racing::Game> game_;
+    float menuFit_ = 1;
+    bool fitted_ = false;
+    float aspect_ = 0;
+    engine::Ref<engine::GameObject> car_;
 };
 
 }  // namespace
+
+RaceViewShape RaceViewFor(float aspect) {
+    if (aspect <= kShapes[0].aspect) return kShapes[0].view;
+    for (size_t i = 1; i < std::size(kShapes); ++i) {
+        const Entry &a = kShapes[i - 1], &b = kShapes[i];
+        if (aspect <= b.aspect) return MixShapes(a.view, b.view, (aspect - a.aspect) / (b.aspect - a.aspect));
+    }
+    return std::end(kShapes)[-1].view;
+}
+
+Vec3 FitCarOffset(Vec3 carOffset, float aspect) {
+    const Vec3 base = std::end(kShapes)[-1].view.offset, fitted = RaceViewFor(aspect).offset;
+    return carOffset * fitted / base;
+}
 
 engine::GameObject& AddRaceCameraRig(engine::World& world) {
     engine::GameObject& pivot = world.CreateObject("CameraPivot");
@@ -37,41 +122,27 @@ engine::GameObject& AddRaceCameraRig(engine::World& world) {
     cameraObject.SetTag(engine::Camera::kMainCameraTag);
     cameraObject.transform().SetParent(&rig.transform(), false);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    // A long lens from far behind: a distant object is drawn large enough to read in time at the car's
-    // speed, while the three lanes still fit across the view at the car.
-    //
-    // How the view follows the screen's shape. Whether a far object is readable depends on its height on
-    // screen, which on a screen of a given height comes from the vertical field of view, and whether it is
-    // in view depends on the horizontal one; their ratio is the screen's shape, so a narrow portrait screen
-    // cannot show a far object both large and wide of the road's line. On a landscape or square screen
-    // the vertical view is fieldOfView and the sides gain. On a screen narrower than square, fitAspect
-    // keeps the horizontal view of a square screen (the vertical one widens) and the rig then backs away
-    // along its line of sight by 1 / aspect while zooming the lens in by the same factor: the car and the
-    // lanes at it keep the width they have on a square screen, while the road ahead, whose distance grows
-    // by less than that factor, is drawn up to twice as large on a 9:19.5 phone. Its narrow view would lose
-    // the road ahead in bends, so the rig turns the view toward the road ahead (bendLookAhead), as far as
-    // the car staying on screen allows, and follows the car's heading at once (horizontalRotSpeed 60 is
-    // the whole turn at 60 frames a second) rather than trailing it round a bend.
+    // A long lens: a distant object is drawn large enough to read in time at the car's speed. On a screen
+    // at least fitAspect wide the vertical view is fieldOfView and the sides gain; on a narrower one the
+    // horizontal view stays what it is at fitAspect (RaceViewFor picks fitAspect for the race's shape).
     camera.fieldOfView = 27;
     camera.fitAspect = 1;
     camera.nearClipPlane = 2;
     camera.farClipPlane = 1800;
-    // The car sits in the middle of the screen and the road ahead stays readable at twice the speed: the
-    // pivot floats over the car, the camera hangs far behind and above it (over crests), and it follows at
-    // once; the boost widens the view a little, so objects stay readable on it too.
+    // The pivot floats over the car and the camera hangs behind and above it; it follows at once (a turning
+    // rate of 120 is the whole turn in a frame at up to 120 frames a second), so the car stays in the middle
+    // of the width; the boost widens the view a little, so objects stay readable on it too. The values
+    // here are the landscape ones; RaceViewFit sets those of the race's shape.
+    const RaceViewShape landscape = RaceViewFor(16.0f / 9.0f);
     rig.AddConfigured<Racing::Camera::CameraControllerFollower>(
         [&](Racing::Camera::CameraControllerFollower& f) {
             f.target = pivot.ref();
-            f.offset = {6, -100, 14};
-            f.horizontalRotSpeed = 60;
-            f.moveSpeed = 2000;
-            f.fovShift = 1.1f;
-            f.narrowAspect = 1;
-            f.bendLookAhead = 30;
-            f.bendShare = 0.6f;
-            f.bendRoom = 0.9f;
+            f.offset = landscape.offset;
+            f.horizontalRotSpeed = landscape.horizontalRotSpeed;
+            f.moveSpeed = landscape.moveSpeed;
+            f.fovShift = landscape.fovShift;
         });
-    rig.AddComponent<RoadAheadFeed>();
+    rig.AddComponent<RaceViewFit>();
     return rig;
 }
 

@@ -149,42 +149,52 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
     camera->transform().SetLocalPosition(engine::Vec3(0));
     camera->transform().SetLocalRotation(engine::Identity());
     engine::GameObject* mount = nullptr;
-    // The designers' values for our world: a car about two units long on lanes a few units apart.
+    // The designers' values for our world: a car about six units long on lanes seven apart, seen through
+    // the race camera's long lens (its field of view is the race follow camera's, fitted to the screen's
+    // shape). Each view looks 12 degrees down and sees the car (the bonnet view its nose) 23 degrees down,
+    // about 11 degrees below the middle of the view: in the lower third on a portrait screen, whose view
+    // is the tallest, and still on a 21:9 one, whose view is the shortest, with the horizon near the top.
+    // They stand far enough behind that the road's width fits across a portrait screen some way ahead.
+    // Offsets under the car are in its own, scaled, units (content/car_templates.cpp: kCarScale 1.55).
     switch (view) {
         case RaceView::Chase:
+            // Behind and above the car, looking at a point ahead on its line.
             rig.AddConfigured<CameraController>([](CameraController& c) {
-                c.offset = {0, 3.2f, -9};
-                c.forwardLookOffset = 12;
+                c.offset = {0, 11.9f, -28};
+                c.forwardLookOffset = 28;
             });
             break;
         case RaceView::Lane:
+            // Over the car's lane four checkpoints behind it, rolling with the road.
             rig.AddConfigured<CameraControllerCheckpointed>([](CameraControllerCheckpointed& c) {
-                c.backOffset = -1;
-                c.upOffset = 4;
-                c.lookOffset = 1;
-                c.forwardOffset = 12;
+                c.backOffset = -4;
+                c.upOffset = 14.9f;
+                c.lookOffset = 0;
+                c.forwardOffset = 35;
                 c.horizontalRotSpeed = 30;
-                c.fovOffset = 10;
+                c.fovOffset = 3;
             });
             break;
         case RaceView::Bonnet:
+            // Close over the car's roof, so that its bonnet shows at the bottom of the screen.
             mount = &world.CreateTemplate("BonnetMount");
             mount->AddConfigured<CameraControllerParented>([](CameraControllerParented& c) {
-                c.offset = {0, 1.3f, 0.4f};
-                c.speedOffset = {0, 1.2f, 0.2f};
-                c.angle = {4, 0, 0};
+                c.offset = {0, 2.8f, -3.2f};
+                c.speedOffset = {0, 2.6f, -3.9f};
+                c.angle = {12, 0, 0};
             });
             break;
         case RaceView::Pivot: {
+            // Flies in, then chases a pivot fixed behind and above the car, looking the car's way.
             engine::GameObject& pivot = world.CreateObject("RaceViewPivot");
             pivot.transform().SetParent(&rig.transform(), false);
             rig.AddConfigured<CameraControllerTargeted>([&](CameraControllerTargeted& c) {
                 c.target = pivot.ref();
-                c.offset = {0, 3, -8};
-                c.speedOffset = {0, 2.6f, -10};
+                c.offset = {0, 7.68f, -18.06f};
+                c.speedOffset = {0, 6.7f, -22.6f};
                 c.angle = {12, 0, 0};
                 c.moveSpeed = 400;
-                c.rotSpeed = 8;
+                c.rotSpeed = 12;
             });
             break;
         }

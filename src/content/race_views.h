@@ -4,10 +4,13 @@
 // place on the lanes, as the race follow camera gets them from the race controller.
 //
 //   follow   the race follow camera (the default; nothing is added)
-//   chase    CameraController: a fixed place behind and above the car, looking ahead of it
-//   lane     CameraControllerCheckpointed: rides over the lane some checkpoints behind, rolls with the road
-//   bonnet   CameraControllerParented: fixed to the car, low over its bonnet
-//   pivot    CameraControllerTargeted: flies in, then chases a pivot fixed behind the car
+//   chase    CameraController: a fixed place behind and above the car, looking far ahead on its line
+//   lane     CameraControllerCheckpointed: rides over the car's lane four checkpoints behind, no faster
+//            than the car, and rolls with the road
+//   bonnet   CameraControllerParented: fixed to the car, close over its roof, the bonnet at the bottom
+//   pivot    CameraControllerTargeted: flies in from far, then glides after a pivot fixed behind and
+//            above the car, turning with it a little late
+// Each keeps the car in the lower third of the screen and the three lanes ahead in sight.
 #include <optional>
 #include <string>
 #include <string_view>

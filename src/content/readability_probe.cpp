@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "content/race_session.h"
+#include "content/visuals/visuals.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "racing/camera/camera_controller_follower.h"
@@ -22,6 +24,8 @@ using Racing::Lane;
 constexpr int kBehindCar = 24;
 // Raw checkpoints ahead of the car within which an object that stops being readable still counts as read.
 constexpr int kCloseToCar = 2;
+// The height of a car's middle over its origin on the road, about half its body's.
+constexpr float kCarCentreHeight = 0.8f;
 
 struct Tracked {
     const Checkpoint* point = nullptr;
@@ -160,6 +164,58 @@ ReadabilityRace MeasureReadability(engine::World& world, const Content& content,
         if (!session.AfterFrame()) break;
         if (Racing::Game* game = session.game()) probe.AfterFrame(*game);
     }
+    if (session.summary().result == "error") out.error = session.summary().error;
+    return out;
+}
+
+FramingRace MeasureFraming(engine::World& world, const Content& content, const FramingOptions& options) {
+    FramingRace out;
+    RaceOptions race;
+    race.track = options.track;
+    race.car = options.car;
+    race.seed = options.seed;
+    race.fps = options.fps;
+    race.autoplay = true;
+    RaceSession session(world, content, race);
+    engine::Input::SetScreenSize(options.width, options.height);
+    const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
+    const float step = 1.0f / options.fps;
+    std::optional<float> ground;
+    for (long frame = 0; frame < race.maxFrames; ++frame) {
+        engine::Input::BeginFrame();
+        world.Frame(step);
+        if (!session.AfterFrame()) break;
+        const Racing::Game* game = session.game();
+        const Racing::CarView* car = game && game->isStarted ? game->carView.get() : nullptr;
+        if (!car || game->carMovers.size() != 3) continue;
+        const engine::GameObject *left = game->carMovers[0].get(), *right = game->carMovers[2].get(),
+                                 *mine = game->carMovers[static_cast<size_t>(game->currLaneIndex)].get();
+        if (!left || !right || !mine) continue;
+        // The car's lane beside it: its mover's place, half a lane's spacing to either side.
+        const engine::Vec3 across = (right->transform().position() - left->transform().position()) * 0.25f;
+        const engine::Vec3 centre = mine->transform().position();
+        const engine::RenderView view = Racing::Camera::RaceView(aspect);
+        if (!view.hasCamera) continue;
+        const Racing::Camera::CarFraming f =
+            Racing::Camera::FrameCar(engine::ViewProjection(view),
+                                     car->transform().position() + kCarCentreHeight * car->transform().up(),
+                                     centre - across, centre + across);
+        ++out.frames;
+        out.carEdge = std::min(out.carEdge, f.edge);
+        if (!f.laneOnScreen) ++out.laneOffFrames;
+        if (!ground && options.track >= 0 && static_cast<size_t>(options.track) < content.tracks.size()) {
+            // As the track's scene places it, once the raced level has been read.
+            const TrackEntry& t = content.tracks[static_cast<size_t>(options.track)];
+            if (t.groundHeight)
+                ground = *t.groundHeight;
+            else if (t.data)
+                ground = visuals::GroundHeight(*t.data);
+        }
+        // Sky shows above the level line and where the ground lies beyond the far clip plane.
+        const float sky = ground ? Racing::Camera::SkyLine(view, *ground) : 1e9f;
+        out.lowestHorizon = std::min({out.lowestHorizon, Racing::Camera::HorizonHeight(view), sky});
+    }
+    out.won = session.summary().result == "win";
     if (session.summary().result == "error") out.error = session.summary().error;
     return out;
 }

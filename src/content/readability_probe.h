@@ -36,6 +36,26 @@ struct ReadabilityRace {
 ReadabilityRace MeasureReadability(engine::World& world, const Content& content,
                                    const ReadabilityOptions& options);
 
+// The framing figures of one seeded autoplay race: where the car sat on the race view in every frame of
+// the race (its fly-in included), and how low the horizon came.
+struct FramingOptions {
+    int track = 0, car = 0;
+    uint64_t seed = 1;
+    int width = 1280, height = 720;
+    float fps = 60;
+};
+
+struct FramingRace {
+    long frames = 0;            // race frames measured
+    float carEdge = 0.5f;       // the least distance of the car's centre from a side, in screen widths
+    long laneOffFrames = 0;     // frames in which the car's lane was not wholly on screen
+    float lowestHorizon = 1e9;  // the horizon's lowest height (racing/camera/readability.h: HorizonHeight)
+    bool won = false;
+    std::string error;  // empty when the race ran
+};
+
+FramingRace MeasureFraming(engine::World& world, const Content& content, const FramingOptions& options);
+
 struct ReadableFigures {
     int count = 0;
     float min = 0, p10 = 0, median = 0;  // seconds; 0 when count is 0

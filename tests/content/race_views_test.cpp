@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/input/input.h"
+#include "engine/render/render_queue.h"
+
 #include "engine/render/camera.h"
 #include "racing/camera/camera_controller.h"
 #include "racing/camera/camera_controller_checkpointed.h"
@@ -12,6 +19,7 @@
 
 namespace {
 using content::RaceView;
+using engine::Vec3;
 using namespace Racing::Camera;
 
 TEST(RaceViewNames, ParseEveryNameAndRefuseOthers) {
@@ -53,6 +61,52 @@ TEST_P(RaceViewTest, TheRigFollowsTheCarThroughARaceAndKeepsTheCameraWhenTheRace
     RunFor(3);
     EXPECT_LT(engine::Distance(camera->transform().position(), game().carView->transform().position()), 60.0f)
         << "the next race's car is handed over too";
+}
+
+TEST_P(RaceViewTest, TheCarSitsInTheLowerThirdAndTheThreeLanesAheadAreInSightOnEveryShape) {
+    // Through a race on the coast at three shapes, once the view has settled: the car's middle (the
+    // bonnet's nose, from the bonnet) in the lower third of the screen and on it, and the three lanes'
+    // middles 10 raw checkpoints (about 90 units, two thirds of a second) ahead of the car on screen.
+    engine::GameObject* rig = content::AddRaceView(world(), GetParam());
+    ASSERT_NE(rig, nullptr);
+    WithoutRoadObjects();
+    for (const auto& [w, h] : {std::pair{390, 845}, {1280, 720}, {1680, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Input::SetScreenSize(w, h);
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        StartRace();
+        RunFor(2);
+        float lowest = 1, highest = -1, widest = 0;
+        for (int frame = 0; frame < 600 && game().isStarted; frame += 10) {
+            RunFor(10.0f / 60);
+            const glm::mat4 vp =
+                engine::ViewProjection(engine::MakeRenderView(engine::Camera::main(), aspect));
+            const engine::Transform& car = game().carView->transform();
+            // The bonnet view shows the car's front: its nose, where the others show its middle.
+            const Vec3 seen = GetParam() == RaceView::Bonnet
+                                  ? car.position() + 3.1f * car.forward() + 1.2f * car.up()
+                                  : car.position() + 0.8f * car.up();
+            const glm::vec4 c = vp * glm::vec4(seen, 1);
+            ASSERT_GT(c.w, 0);
+            highest = std::max(highest, c.y / c.w);
+            lowest = std::min(lowest, c.y / c.w);
+            for (const Racing::Lane* lane : game().checkpoints) {
+                const int n = static_cast<int>(lane->size());
+                const glm::vec4 p =
+                    vp *
+                    glm::vec4((*lane)[static_cast<size_t>((game().currCheckpointGlobal + 10) % n)].position,
+                              1);
+                ASSERT_GT(p.w, 0);
+                widest = std::max({widest, std::fabs(p.x / p.w), std::fabs(p.y / p.w)});
+            }
+        }
+        EXPECT_LE(highest, -1.0f / 3) << "the car in the lower third";
+        EXPECT_GE(lowest, -0.95f) << "and on the screen";
+        EXPECT_LE(widest, 0.95f) << "the lanes ahead in sight";
+        Racing::UI::GameUI::OnGoMainMenu.Raise();
+        Frames(2);
+    }
+    engine::Input::SetScreenSize(1280, 720);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, RaceViewTest,

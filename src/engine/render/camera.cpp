@@ -12,9 +12,8 @@ namespace engine {
 float Camera::VerticalFieldOfView(float aspect) const {
     const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
     const bool fit = fitAspect > 0 && aspect > 0 && aspect < fitAspect;
-    if (!fit && !(zoom > 1)) return fov;
-    const float tanY =
-        std::tan(glm::radians(fov) * 0.5f) * (fit ? fitAspect / aspect : 1.0f) / std::max(zoom, 1.0f);
+    if (!fit) return fov;
+    const float tanY = std::tan(glm::radians(fov) * 0.5f) * fitAspect / aspect;
     return std::clamp(glm::degrees(2.0f * std::atan(tanY)), 1.0f, 179.0f);
 }
 

@@ -20,9 +20,6 @@ class Camera : public ComponentOf<Camera> {
     // so that the horizontal one stays what it is at fitAspect; on a wider one it is fieldOfView and the
     // sides gain. Whatever fits across the view at fitAspect thus fits on every shape, portrait included.
     float fitAspect = 0;
-    // Lens zoom, 1 or more: the tangent of the half field of view, fitAspect applied, is divided by it. A
-    // rig that backs away from its subject by the same factor keeps the subject's size on screen.
-    float zoom = 1;
     float nearClipPlane = 0.3f;                   // world units, > 0
     float farClipPlane = 1000;                    // world units, > near
     Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};  // the colour the frame is cleared to

@@ -14,6 +14,52 @@ namespace {
 constexpr float kBesideObject = 0.35f;
 }  // namespace
 
+CarFraming FrameCar(const glm::mat4& viewProjection, engine::Vec3 carCentre, engine::Vec3 laneEdgeA,
+                    engine::Vec3 laneEdgeB) {
+    CarFraming f;
+    const glm::vec4 c = viewProjection * glm::vec4(carCentre, 1.0f);
+    if (c.w <= 0) return f;
+    f.edge = (1 - std::fabs(c.x / c.w)) * 0.5f;
+    f.laneOnScreen = true;
+    for (const engine::Vec3& p : {laneEdgeA, laneEdgeB}) {
+        const glm::vec4 e = viewProjection * glm::vec4(p, 1.0f);
+        if (e.w <= 0 || std::fabs(e.x / e.w) > 1 || std::fabs(e.y / e.w) > 1) f.laneOnScreen = false;
+    }
+    return f;
+}
+
+float HorizonHeight(const engine::RenderView& view) {
+    // A ray through screen point (x, y) runs along right x tanX + up y tanY + forward in the camera's axes;
+    // it is level where its world height is 0, a line across the screen that is lowest at one side.
+    const glm::mat4 toWorld = glm::inverse(view.worldToView);
+    const float right = toWorld[0][1], up = toWorld[1][1], forward = toWorld[2][1];
+    const float tanY = std::tan(glm::radians(view.fieldOfView) * 0.5f), tanX = tanY * view.aspect;
+    if (up <= 0) return -1e9f;
+    return -(forward + std::fabs(right) * tanX) / (up * tanY);
+}
+
+float SkyLine(const engine::RenderView& view, float groundHeight) {
+    const glm::mat4 toWorld = glm::inverse(view.worldToView);
+    const engine::Vec3 right(toWorld[0]), up(toWorld[1]), forward(toWorld[2]);
+    const float tanY = std::tan(glm::radians(view.fieldOfView) * 0.5f), tanX = tanY * view.aspect;
+    const float below = view.position.y - groundHeight;
+    constexpr int kSteps = 128;
+    float lowest = 1 + 2.0f / kSteps;
+    for (const float x : {-1.0f, 0.0f, 1.0f}) {
+        for (int i = 0; i <= kSteps; ++i) {
+            const float y = -1 + 2.0f * static_cast<float>(i) / kSteps;
+            // Along this line of sight the depth grows by 1 a unit of `forward`, so the depth at which it
+            // meets the ground is the drop to it over the fall per unit.
+            const float fall = -(right * (x * tanX) + up * (y * tanY) + forward).y;
+            if (fall <= 0 || below <= 0 || below / fall > view.farClip) {
+                lowest = std::min(lowest, y);
+                break;
+            }
+        }
+    }
+    return lowest;
+}
+
 engine::RenderView RaceView(float aspect) {
     return engine::MakeRenderView(engine::Camera::main(), aspect);
 }

@@ -24,6 +24,25 @@ struct Sight {
     bool readable() const { return inView && pixels >= kReadablePixels; }
 };
 
+// Where the car sits on the race view, for the framing figures: `edge`, the distance of the car's centre
+// from the nearer side of the screen as a share of its width (0.5 in the middle, 0 on a side, below 0
+// off it), and whether its lane's two edges beside it are both on screen.
+struct CarFraming {
+    float edge = -1;
+    bool laneOnScreen = false;
+};
+CarFraming FrameCar(const glm::mat4& viewProjection, engine::Vec3 carCentre, engine::Vec3 laneEdgeA,
+                    engine::Vec3 laneEdgeB);
+
+// The height on screen of the world's horizon (the level directions from the camera), at its lowest
+// across the width: 1 the top edge, -1 the bottom, above 1 when the whole view looks below it. The upper
+// quarter of the screen is 0.5 and up. -1e9 when the view is upside down.
+float HorizonHeight(const engine::RenderView& view);
+// Where sky shows on the view over flat ground at `groundHeight`: the lowest height on screen (as for
+// HorizonHeight, in steps of 1/64) at which a line of sight at a side or in the middle of the width no
+// longer meets the ground in front of the far clip plane; above 1 when ground fills the screen.
+float SkyLine(const engine::RenderView& view, float groundHeight);
+
 // The race camera's view now on a screen of `aspect` (width / height); hasCamera false without one.
 engine::RenderView RaceView(float aspect);
 

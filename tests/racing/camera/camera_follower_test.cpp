@@ -1,12 +1,11 @@
-// The race camera rig: its fly-in, exact landing and facing, the offset override, the boost's view and the
-// turn into bends.
+// The race camera rig: its fly-in, exact landing and facing, the offset override, the boost's view, and
+// every frame's steps as written on any road and screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/input/input.h"
-#include "engine/render/render_queue.h"
 #include "racing/camera/camera_controller_follower.h"
 #include "support/world_fixture.h"
 
@@ -91,66 +90,57 @@ TEST_F(CameraRig, TheBoostWidensTheViewWithoutCompounding) {
     EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView, 50);
 }
 
-TEST_F(CameraRig, TurnsTowardTheInsideOfABendAsFarAsKeepsTheCarOnScreen) {
-    // The road from the car: 20 steps of 5 units whose heading swings by `bend` degrees in all, toward +x
-    // when positive. The rig settles on its point and faces in one long frame.
-    struct Case {
-        const char* road;
-        float bend;
-        int width, height;
-        bool capped;  // the turn the road asks for is more than the view allows
-    } cases[] = {
-        {"straight", 0, 1280, 720, false},
-        {"gentle, toward +x", 30, 1280, 720, false},
-        {"gentle, toward -x", -30, 1280, 720, false},
-        {"hairpin, toward +x", 200, 405, 877, true},
-        {"hairpin, toward -x", -200, 1280, 720, true},
-    };
-    constexpr int kSteps = 20;
-    rig->bendLookAhead = kSteps;
-    rig->bendShare = 1;
-    rig->bendRoom = 0.9f;
-    engine::Camera* camera = engine::Camera::main();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.road);
-        engine::Input::SetScreenSize(c.width, c.height);
-        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
-        Racing::Lane lane(2 * kSteps);
-        Vec3 at = car->transform().position();
-        for (int i = 0; i < 2 * kSteps; ++i) {
-            lane[static_cast<size_t>(i)].position = at;
-            const float heading = glm::radians(c.bend) * static_cast<float>(std::min(i, kSteps)) / kSteps;
-            at += 5.0f * Vec3(std::sin(heading), 0, std::cos(heading));
-        }
+TEST_F(CameraRig, EveryFrameRunsTheWrittenStepsOnStraightsAndBendsAtEveryShape) {
+    // The car drives a road of straights, a bend each way and a climb, while the rig follows with a
+    // bounded speed and a turning rate below one frame's worth, so that both the move and the blend are
+    // partial in some frames and complete in others. After each frame the rig's pose must be exactly what
+    // the written steps give from its pose before the frame; the screen's shape must change nothing.
+    engine::Input::SetScreenSize(1280, 720);
+    for (const auto& [w, h] : {std::pair{390, 844}, {1280, 720}, {1680, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Input::SetScreenSize(w, h);
+        rig->offset = {2, -8, 1};
+        rig->moveSpeed = 300;
+        rig->horizontalRotSpeed = 20;
+        car->transform().SetPositionAndRotation({10, 0, 20}, engine::Identity());
         rig->SetTarget(car->transform());
-        rig->SetRoadAhead(&lane, 0);
-        rig->transform().SetPosition(Wanted(rig->offset));
-        Frames(1, 0.2f);
+        float heading = 0, pitch = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            // The car's motion for the frame: straight, then bends of 90 degrees a second each way, then a
+            // climb of 10 degrees.
+            const float dt = 1.0f / 60;
+            const float turn = frame < 40 ? 0 : frame < 100 ? 90 : frame < 160 ? -90 : 0;
+            heading += turn * dt;
+            pitch = frame >= 180 ? -10 : 0;
+            engine::Transform& c = car->transform();
+            c.SetRotation(glm::quat(glm::radians(Vec3(pitch, heading, 0))));
+            c.SetPosition(c.position() + 135 * dt * c.forward());
 
-        // The turn about the up axis from facing the pivot, positive toward +x.
-        const auto flat = [](Vec3 v) { return Vec3(v.x, 0, v.z); };
-        const Vec3 fwd = flat(rig->transform().forward()),
-                   toPivot = flat(pivot->transform().position() - rig->transform().position());
-        const float turn = std::atan2(glm::cross(toPivot, fwd).y, glm::dot(toPivot, fwd));
-        const float halfWidth =
-            std::atan(std::tan(glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f) * aspect);
-        if (c.bend == 0) {
-            EXPECT_NEAR(turn, 0, 1e-4f);
-        } else {
-            EXPECT_GT(turn * c.bend, 0) << "turns toward the inside";
+            const Vec3 before = rig->transform().position();
+            const engine::Quat turnedBefore = rig->transform().rotation();
+            const Vec3 v = rig->isOffsetOverrided ? rig->overridedOffset : rig->offset;
+            const Vec3 pivotAt = c.position() + v.x * c.up();
+            const Vec3 wanted = pivotAt + v.y * c.forward() + v.z * c.up();
+            const Vec3 moved = engine::MoveTowards(before, wanted, rig->moveSpeed * dt);
+            const engine::Quat turned = engine::SlerpClamped(
+                turnedBefore, engine::LookRotation(pivotAt - moved, c.up()), dt * rig->horizontalRotSpeed);
+            Frames(1, dt);
+            ASSERT_NEAR(glm::distance(pivot->transform().position(), pivotAt), 0, 1e-3f) << frame;
+            ASSERT_NEAR(glm::distance(rig->transform().position(), moved), 0, 1e-3f) << frame;
+            ASSERT_GT(std::fabs(glm::dot(rig->transform().rotation(), turned)), 1 - 1e-6f) << frame;
         }
-        if (c.capped)
-            EXPECT_NEAR(std::fabs(turn), 0.9f * halfWidth, 1e-3f);
-        else
-            EXPECT_LT(std::fabs(turn), 0.9f * halfWidth - 0.05f);
-        const glm::mat4 vp = engine::ViewProjection(engine::MakeRenderView(camera, aspect));
-        const glm::vec4 seen = vp * glm::vec4(car->transform().position(), 1);
-        EXPECT_LT(std::fabs(seen.x / seen.w), 1) << "the car stays on screen";
-        if (!c.capped) {  // the end of the look-ahead, off the centre line in a bend, comes into view
-            const glm::vec4 end = vp * glm::vec4(lane[kSteps].position, 1);
-            EXPECT_LT(std::fabs(end.x / end.w), 1);
-        }
+        // By the end of the climb the rig has caught up: on its point, facing the pivot.
+        const engine::Transform& c = car->transform();
+        const Vec3 pivotEnd = c.position() + rig->offset.x * c.up();
+        EXPECT_NEAR(glm::distance(rig->transform().position(),
+                                  pivotEnd + rig->offset.y * c.forward() + rig->offset.z * c.up()),
+                    0, 1e-3f);
+        EXPECT_GT(
+            glm::dot(rig->transform().forward(), glm::normalize(pivotEnd - rig->transform().position())),
+            1 - 1e-4f);
+        rig->Untarget();
     }
+    engine::Input::SetScreenSize(1280, 720);
 }
 
 TEST_F(CameraRig, AMissingPivotIsReported) {

@@ -1,5 +1,8 @@
-// The readability measure on hand-made views, and the race view's lanes on screens of three shapes.
+// The readability and framing measures on hand-made views, and the race view's lanes on screens of every
+// shape.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "content/camera_rig.h"
 #include "engine/input/input.h"
@@ -65,11 +68,76 @@ TEST_F(ReadabilityTest, MeasuresHeightViewAndTheRoadInFront) {
     }
 }
 
+TEST_F(ReadabilityTest, FramingFiguresOnAViewWhoseAnswersAreKnownByHand) {
+    // From the origin along +z with a 90-degree vertical view on a square screen, a point (x, y, z) is at
+    // x / z of the half width across: the car at (5, 0, 10) is at 0.5, a quarter of the width from the
+    // right side; at (-12, 0, 10) it is off the left side by a tenth of the width.
+    engine::GameObject& eye = world().CreateObject("Eye");
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.fieldOfView = 90;
+    const auto vp = [&] { return engine::ViewProjection(engine::MakeRenderView(&camera, 1.0f)); };
+    struct Car {
+        Vec3 centre, laneA, laneB;
+        float edge;
+        bool laneOnScreen;
+    } cars[] = {
+        {{0, 0, 10}, {-3.5f, -2, 10}, {3.5f, -2, 10}, 0.5f, true},
+        {{5, 0, 10}, {1.5f, -2, 10}, {8.5f, -2, 10}, 0.25f, true},
+        {{8, 0, 10}, {4.5f, -2, 10}, {11.5f, -2, 10}, 0.1f, false},  // the lane's far edge is off
+        {{-12, 0, 10}, {-15.5f, -2, 10}, {-8.5f, -2, 10}, -0.1f, false},
+        {{0, 0, -10}, {-3.5f, -2, 10}, {3.5f, -2, 10}, -1, false},  // behind the camera
+    };
+    for (const Car& c : cars) {
+        SCOPED_TRACE(c.centre.x);
+        const Racing::Camera::CarFraming f = Racing::Camera::FrameCar(vp(), c.centre, c.laneA, c.laneB);
+        EXPECT_NEAR(f.edge, c.edge, 1e-5f);
+        EXPECT_EQ(f.laneOnScreen, c.laneOnScreen);
+    }
+
+    // The horizon seen with a 90-degree view (tangent 1) from a camera pitched down by p, rolled by r
+    // about its line of sight: its right axis rises sin r cos p, its up axis cos r cos p, its forward axis
+    // -sin p, so the level line's lower end, at a side, is (tan p - sin r) / cos r of the half height
+    // above the middle: 0.5, the upper quarter's edge, for p = atan 0.5 = 26.565 and no roll; 0.3314
+    // rolled by 10 degrees; the bottom edge when looking up by 45.
+    struct Horizon {
+        float pitch, roll, height;
+    } horizons[] = {{0, 0, 0},  {26.565f, 0, 0.5f}, {26.565f, 10, 0.3314f}, {26.565f, -10, 0.3314f},
+                    {45, 0, 1}, {-45, 0, -1}};
+    for (const Horizon& h : horizons) {
+        SCOPED_TRACE(testing::Message() << h.pitch << " " << h.roll);
+        eye.transform().SetRotation(glm::angleAxis(glm::radians(h.pitch), engine::kRight) *
+                                    glm::angleAxis(glm::radians(h.roll), engine::kForward));
+        EXPECT_NEAR(Racing::Camera::HorizonHeight(engine::MakeRenderView(&camera, 1.0f)), h.height, 1e-3f);
+    }
+}
+
+TEST_F(ReadabilityTest, SkyShowsWhereTheGroundLiesBeyondTheFarClipPlane) {
+    // A camera 100 over the ground with a 90-degree view (tangent 1), pitched down by p: the line of sight
+    // through height y on screen falls sin p - y cos p a unit of depth, so it meets the ground at depth
+    // 100 / (sin p - y cos p). Beyond a far plane at 1000, the sky begins where the fall is 0.1:
+    // y = (sin p - 0.1) / cos p, -0.1 level, 0.859 pitched down by 45 degrees, -0.278 looking up by 10;
+    // with the far plane at 50, everywhere on screen.
+    engine::GameObject& eye = world().CreateObject("Eye");
+    eye.transform().SetPosition({0, 100, 0});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.fieldOfView = 90;
+    camera.nearClipPlane = 1;
+    struct Case {
+        float pitch, far, sky;
+    } cases[] = {{0, 1000, -0.1f}, {0, 50, -1}, {45, 1000, 0.859f}, {-10, 1000, -0.278f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pitch << " " << c.far);
+        camera.farClipPlane = c.far;
+        eye.transform().SetRotation(glm::angleAxis(glm::radians(c.pitch), engine::kRight));
+        EXPECT_NEAR(Racing::Camera::SkyLine(engine::MakeRenderView(&camera, 1.0f), 0), c.sky, 1.5f / 64);
+    }
+}
+
 TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
     // The rig as the game scene makes it, settled behind a car at the origin heading along +z on a screen
-    // of each shape (where it backs away and zooms in on narrow ones), with the car in each lane of the
-    // widest shipped track: both outer lane edges beside the car, and the car itself, project inside the
-    // screen from 9:19.5 portrait to 21:9.
+    // of each shape (its settings fitted to the shape), with the car in each lane of the widest shipped
+    // track: both outer lane edges beside the car, and the car itself, project inside the screen from
+    // 9:19.5 portrait to 21:9, and the car sits in the middle of the width.
     float laneWidth = 0;
     for (const char* track : {"0_coast", "1_hills", "2_canyon"}) {
         const auto src = Racing::RoadMeshAnalyzerEditor::LoadTrackSource(std::string(RACING_SOURCE_DIR) +
@@ -85,8 +153,7 @@ TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
     engine::GameObject& car = world().CreateObject("Car");
     struct Screen {
         int width, height;
-    } screens[] = {{720, 720}, {405, 877}, {1280, 720}, {1680, 720}};
-    float squareCarWidth[3] = {};  // the car's width on the square screen, in screen widths
+    } screens[] = {{390, 845}, {720, 720}, {405, 877}, {1280, 720}, {1680, 720}};
     for (const Screen& screen : screens) {
         for (int lane = 0; lane < 3; ++lane) {
             const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
@@ -107,14 +174,11 @@ TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
                 EXPECT_LE(std::fabs(c.x / c.w), 0.98f) << p.x;
                 EXPECT_LE(std::fabs(c.y / c.w), 0.98f) << p.y;
             }
-            // On a portrait screen the car takes the same share of the width as on a square one: what the
-            // rig backs away, the lens zooms in.
-            const glm::vec4 l = vp * glm::vec4(carX - 1.5f, 0, 0, 1),
-                            r = vp * glm::vec4(carX + 1.5f, 0, 0, 1);
-            const float carWidth = std::fabs(r.x / r.w - l.x / l.w) / 2;
-            if (aspect == 1) squareCarWidth[lane] = carWidth;
+            const glm::vec4 middle = vp * glm::vec4(carX, 0, 0, 1);
+            EXPECT_NEAR(middle.x / middle.w, 0, 1e-3f);
             if (aspect < 1) {
-                EXPECT_NEAR(carWidth, squareCarWidth[lane], 0.02f * squareCarWidth[lane]);
+                EXPECT_GE(Racing::Camera::HorizonHeight(engine::MakeRenderView(camera, aspect)), 0.5f)
+                    << "the horizon in the upper quarter";
             }
         }
     }
