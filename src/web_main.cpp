@@ -1,11 +1,14 @@
 // The browser game's entry point: the browser's settings storage, sound and ads, the content, and the main
 // loop on the page's animation frames. The data folder is the one packed with the page (/data).
+#include <emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "content/ads/ad_setup.h"
 #include "content/boot.h"
+#include "content/menus.h"
 #include "content/scenes.h"
 #include "content/state_line.h"
 #include "engine/ads/ad_service.h"
@@ -15,6 +18,7 @@
 #include "engine/settings/settings_store.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_page.h"
+#include "racing/ui/player_settings.h"
 #include "racing/ui/stored_progress.h"
 
 int main() {
@@ -32,6 +36,14 @@ int main() {
         content::MakeAdService(adsChoice, gameData, &adsError);
     if (!adsError.empty()) engine::log::Warning("Ads", adsError + "; no ads this run");
     engine::ads::SetCurrentService(ads.get());
+
+    // A page cannot close itself: the menu shows no Exit. Reduced motion follows the browser's
+    // prefers-reduced-motion until the player chooses in the settings.
+    content::SetExitShown(false);
+    Racing::UI::PlayerSettings::SetSystemReducedMotion(
+        EM_ASM_INT({
+            return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+        }) == 1);
 
     // The world and the content live as long as the page: the loop never returns here.
     static engine::World world;

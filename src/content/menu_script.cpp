@@ -95,9 +95,10 @@ std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std:
             return std::nullopt;
         };
         MenuStep step;
-        if (verb == "press") {
-            if (arg.empty()) return bad("press:BUTTON");
+        if (verb == "press" || verb == "press?") {
+            if (arg.empty()) return bad("press:BUTTON or press?:BUTTON");
             step.kind = MenuStep::Kind::Press;
+            step.optional = verb == "press?";
             step.name = arg;
         } else if (verb == "key") {
             if (!KeyNamed(arg))
@@ -124,7 +125,7 @@ std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std:
             if (!IsScreen(step.name))
                 return bad("until:MainMenu|Garage|TrackChoice|Race|Paused|Win|Lose|Privacy[:SECONDS]");
         } else {
-            return bad("press, key, tap, wait or until");
+            return bad("press, press?, key, tap, wait or until");
         }
         steps.push_back(std::move(step));
     }
@@ -200,6 +201,7 @@ bool MenuScript::Step(float dt) {
                 fed_ = true;
                 return false;
             }
+            if (step.optional) return true;
             if (inStep_ > kPressWait) Fail("no button '" + step.name + "' showed within 5 s");
             return false;
         }

@@ -4,6 +4,7 @@
 // one; the headless run prints what it saw as one JSON line.
 //
 //   press:NAME        click the shown button whose object is called NAME (waits up to 5 s for it to show)
+//   press?:NAME       click that button if it shows now, else go on (an ad's card that may or may not show)
 //   key:NAME          press and release a key: Left Right Up Down A D Space Escape Enter Tab P M
 //                     Backspace GamepadA GamepadB GamepadStart
 //   tap:L / tap:R     tap the left or right half of the screen
@@ -22,9 +23,10 @@ namespace content {
 
 struct MenuStep {
     enum class Kind { Press, Key, Tap, Wait, Until } kind = Kind::Wait;
-    std::string name;    // Press: the button's object; Key: the key; Until: the screen
-    float seconds = 0;   // Wait: how long; Until: the longest wait
-    bool right = false;  // Tap
+    std::string name;       // Press: the button's object; Key: the key; Until: the screen
+    float seconds = 0;      // Wait: how long; Until: the longest wait
+    bool right = false;     // Tap
+    bool optional = false;  // Press: go on at once when the button does not show
 };
 
 // Reads a script; on a bad step returns nothing and says which in `error`.

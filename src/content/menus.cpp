@@ -8,11 +8,14 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
+#include "racing/ui/earned_unlocks.h"
 #include "racing/ui/first_race_hint.h"
 #include "racing/ui/fps_display.h"
 #include "racing/ui/key_actions.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
+#include "racing/ui/settings_panel.h"
+#include "racing/ui/unlock_offer.h"
 
 namespace content {
 
@@ -28,24 +31,28 @@ namespace {
 constexpr Rgba kInk{1, 1, 1, 1};
 constexpr Rgba kDim{0.02f, 0.03f, 0.07f, 0.72f};
 constexpr Rgba kPanel{0.06f, 0.09f, 0.17f, 0.94f};
-constexpr Rgba kPrimary{0.95f, 0.45f, 0.1f, 1};
-constexpr Rgba kPrimaryPressed{0.75f, 0.32f, 0.05f, 1};
+// Every button colour keeps white text at 4.5:1 or more (kPrimary 4.7, kSecondary 4.6, kReward 5.4).
+constexpr Rgba kPrimary{0.78f, 0.3f, 0.02f, 1};
+constexpr Rgba kPrimaryPressed{0.6f, 0.22f, 0.02f, 1};
 constexpr Rgba kSecondary{0.2f, 0.45f, 0.85f, 1};
 constexpr Rgba kSecondaryPressed{0.15f, 0.32f, 0.62f, 1};
-constexpr Rgba kReward{0.15f, 0.62f, 0.3f, 1};
-constexpr Rgba kRewardPressed{0.1f, 0.45f, 0.2f, 1};
+constexpr Rgba kReward{0.1f, 0.47f, 0.2f, 1};
+constexpr Rgba kRewardPressed{0.06f, 0.34f, 0.14f, 1};
+constexpr Rgba kDanger{0.7f, 0.1f, 0.1f, 1};  // white text 6.4:1
+constexpr Rgba kDangerPressed{0.52f, 0.06f, 0.06f, 1};
 constexpr Rgba kNitroLit{0.3f, 0.85f, 1, 1};
 constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
 
 constexpr int kLeaderboardRows = 5;
 constexpr int kNitroLevels = 5;  // charge levels 0 to 4
 
+// The whole policy: it ships with the game and is read here, so it points at no page elsewhere.
 constexpr const char* kPrivacyText =
-    "Lane Racer keeps your progress (the car and track you chose, what you unlocked and your best time) "
-    "only on this device. It sends nothing about you anywhere. The ads shown between races are our own "
-    "cards for the game's cars and tracks; they collect nothing. You can remove every trace of the game by "
-    "deleting its data folder. The whole policy is on <link=https://lane-racer.example/privacy>our privacy "
-    "page</link>; questions go to <link=mailto:privacy@lane-racer.example>privacy@lane-racer.example</link>.";
+    "Lane Racer keeps your progress (the car and track you chose, what you unlocked, your best time and "
+    "your settings) only on this device. It sends nothing about you anywhere and asks no account. The ads "
+    "are our own cards for the game's cars and tracks, made on this device; they collect nothing and can be "
+    "turned off in Settings. Resetting your progress in Settings, or deleting the game's data folder (in the "
+    "browser: the site's storage), removes every trace of the game.";
 
 class Builder {
   public:
@@ -237,7 +244,124 @@ void CrackGlass(engine::ui::Strokes& glass) {
         }
 }
 
+// Opens the settings panel over the main menu (false) or the pause panel (true).
+std::function<void()> OpenSettings(bool fromPause) {
+    return [fromPause] {
+        if (Racing::UI::SettingsPanel* s = Racing::UI::SettingsPanel::instance.get()) s->Open(fromPause);
+    };
+}
+
+// The settings panel: a row for each setting in a centre column that shares the screen's height out, so
+// that it fits from a short 21:9 window to a tall phone; and the reset's confirmation over it.
+GameObject& BuildSettings(Builder& b, GameObject& canvas, GameObject& uiObject) {
+    using Racing::UI::SettingsPanel;
+    GameObject& panel =
+        b.Panel("PanelSettings", canvas, {kPanel.r, kPanel.g, kPanel.b, 1}, true).gameObject();
+    b.Title(panel, "Settings");
+    SettingsPanel& settings = uiObject.AddComponent<SettingsPanel>();
+    settings.panel = panel.ref();
+    const engine::Ref<SettingsPanel> self = &settings;
+    auto run = [self](void (SettingsPanel::*op)()) {
+        return [self, op] {
+            if (SettingsPanel* s = self.get()) (s->*op)();
+        };
+    };
+    auto step = [self](void (SettingsPanel::*op)(bool), bool up) {
+        return [self, op, up] {
+            if (SettingsPanel* s = self.get()) (s->*op)(up);
+        };
+    };
+
+    auto& column = b.Object("Rows", panel).AddComponent<engine::ui::Panel>();
+    column.anchorMin = {0.5f, 0};
+    column.anchorMax = {0.5f, 1};
+    column.offsetMin = {-310, 116};
+    column.offsetMax = {310, -104};
+    constexpr int kRows = 9;
+    int rowIndex = 0;
+    auto row = [&](const char* name, const char* text) -> GameObject& {
+        auto& r = b.Object(name, column.gameObject()).AddComponent<engine::ui::Panel>();
+        const float top = 1 - static_cast<float>(rowIndex) / kRows;
+        const float bottom = 1 - static_cast<float>(rowIndex + 1) / kRows;
+        r.Stretch({0, bottom}, {1, top}, 3);
+        ++rowIndex;
+        if (text)
+            b.Label("Name", r.gameObject(), text, 26, TextAlignment::MiddleLeft).Stretch({0, 0}, {0.56f, 1});
+        return r.gameObject();
+    };
+    auto valueOf = [](engine::ui::Button& button) {
+        return button.gameObject()
+            .transform()
+            .Find("Caption")
+            ->gameObject()
+            .GetComponent<engine::ui::Label>();
+    };
+    auto volume = [&](const char* name, const char* text, void (SettingsPanel::*op)(bool), const char* down,
+                      const char* up) {
+        GameObject& r = row(name, text);
+        b.Button(down, r, "-", step(op, false), kSecondary, kSecondaryPressed, 30)
+            .Stretch({0.58f, 0}, {0.72f, 1});
+        auto& value = b.Label("Value", r, "100 %", 26);
+        value.Stretch({0.72f, 0}, {0.86f, 1});
+        b.Button(up, r, "+", step(op, true), kSecondary, kSecondaryPressed, 30).Stretch({0.86f, 0}, {1, 1});
+        return engine::Ref<engine::ui::Label>(&value);
+    };
+    auto toggle = [&](const char* name, const char* text, void (SettingsPanel::*op)(), const char* button) {
+        GameObject& r = row(name, text);
+        auto& t = b.Button(button, r, "Off", run(op), kSecondary, kSecondaryPressed, 26);
+        t.Stretch({0.58f, 0}, {1, 1});
+        return valueOf(t);
+    };
+    settings.music =
+        volume("Music", "Music volume", &SettingsPanel::StepMusic, "MusicDownButton", "MusicUpButton");
+    settings.effects = volume("Effects", "Effects volume", &SettingsPanel::StepEffects, "EffectsDownButton",
+                              "EffectsUpButton");
+    settings.mute = toggle("Mute", "Mute (M)", &SettingsPanel::ToggleMute, "MuteButton");
+    settings.motion = toggle("Motion", "Reduced motion", &SettingsPanel::ToggleReducedMotion, "MotionButton");
+    settings.textSize = toggle("TextSize", "Text size", &SettingsPanel::NextTextSize, "TextSizeButton");
+    settings.vibration = toggle("Vibration", "Vibration", &SettingsPanel::ToggleVibration, "VibrationButton");
+    settings.fps = toggle("Fps", "Show frame rate", &SettingsPanel::ToggleFps, "FpsButton");
+    settings.ads = toggle("Ads", "Ads", &SettingsPanel::ToggleAds, "AdsButton");
+    GameObject& reset = row("Reset", nullptr);
+    auto& resetButton = b.Button("ResetButton", reset, "Reset progress...", run(&SettingsPanel::AskReset),
+                                 kDanger, kDangerPressed, 26);
+    resetButton.Stretch();
+    settings.resetButton = reset.ref();
+    b.Button("BackButton", panel, "Back", run(&SettingsPanel::Close)).PlaceAt({0.5f, 0}, {220, 68}, {0, 34});
+
+    // The confirmation, over the panel.
+    GameObject& confirm = b.Panel("ConfirmReset", panel, kDim, true).gameObject();
+    auto& box = b.Object("Box", confirm).AddComponent<engine::ui::Panel>();
+    box.PlaceAt({0.5f, 0.5f}, {600, 300});
+    box.color = {kPanel.r, kPanel.g, kPanel.b, 1};
+    box.cornerRadius = 16;
+    auto& question =
+        b.Label("Question", box.gameObject(),
+                "Reset all progress? Unlocked cars and tracks, your choices and your best time are "
+                "forgotten. Settings stay.",
+                28);
+    question.wrap = true;
+    question.Stretch({0, 0.4f}, {1, 1}, 20);
+    b.Button("CancelResetButton", box.gameObject(), "Cancel", run(&SettingsPanel::CancelReset))
+        .PlaceAt({0.5f, 0}, {250, 80}, {-135, 24});
+    b.Button("ConfirmResetButton", box.gameObject(), "Reset", run(&SettingsPanel::ConfirmReset), kDanger,
+             kDangerPressed)
+        .PlaceAt({0.5f, 0}, {250, 80}, {135, 24});
+    settings.confirm = confirm.ref();
+    confirm.SetActive(false);
+    panel.SetActive(false);
+    return panel;
+}
+
 }  // namespace
+
+namespace {
+bool exitShown = true;
+}  // namespace
+
+void SetExitShown(bool shown) {
+    exitShown = shown;
+}
 
 std::vector<MenuItem> CarMenuItems(const Content& content) {
     // Designer data: the garage's names, in the order of the car templates; the last car is unlocked by
@@ -315,26 +439,32 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         };
         const Entry row[] = {{"GarageButton", "Garage", Call(self, &GameUI::OnGarage)},
                              {"TracksButton", "Tracks", Call(self, &GameUI::OnSelectTrack)},
+                             {"SettingsButton", "Settings", OpenSettings(false)},
                              {"PrivacyButton", "Privacy", Call(self, &GameUI::OnPrivacy, true)},
                              {"ExitButton", "Exit", Call(self, &GameUI::OnExit)}};
-        for (int i = 0; i < 4; ++i)
-            b.Button(row[i].name, panel, row[i].caption, row[i].click)
-                .PlaceAt({0.5f, 0}, {146, 68}, {-234 + 156.0f * static_cast<float>(i), 34});
+        const int shown = static_cast<int>(std::size(row)) - (exitShown ? 0 : 1);  // Exit comes last
+        for (int i = 0; i < shown; ++i)
+            b.Button(row[i].name, panel, row[i].caption, row[i].click, kSecondary, kSecondaryPressed, 26)
+                .PlaceAt({0.5f, 0}, {120, 68},
+                         {128.0f * (static_cast<float>(i) - (static_cast<float>(shown) - 1) * 0.5f), 34});
     }
 
     // Garage.
+    engine::Ref<GameObject> inUseLabel;
     {
         GameObject& panel = b.Panel("PanelGarage", canvas).gameObject();
         ui.panelGarage = panel.ref();
         b.Title(panel, "Garage");
         BuildBrowser(b, panel, self, &GameUI::OnNextCar, ui.carCaption);
-        b.Label("InUse", panel, "Your car", 32).PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        auto& inUse = b.Label("InUse", panel, Racing::UI::kRacesNextText, 30);
+        inUse.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
+        inUseLabel = inUse.gameObject().ref();
         auto& select = b.Button("SelectCarButton", panel, "Select", Call(self, &GameUI::OnSelectCar),
                                 kPrimary, kPrimaryPressed, 36);
         select.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.selectCarBtn = select.gameObject().ref();
-        auto& buy = b.Button("UnlockCarButton", panel, "Unlock: watch an ad", Call(self, &GameUI::OnBuyCar),
-                             kReward, kRewardPressed, 30);
+        auto& buy = b.Button("UnlockCarButton", panel, Racing::UI::kWatchAdText,
+                             Call(self, &GameUI::OnBuyCar), kReward, kRewardPressed, 24);
         buy.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.buyCarBtn = buy.gameObject().ref();
         b.Button("BackButton", panel, "Back", Call(self, &GameUI::OnMainMenu))
@@ -351,8 +481,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
                               kPrimaryPressed, 40);
         race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.selectTrackBtn = race.gameObject().ref();
-        auto& buy = b.Button("UnlockTrackButton", panel, "Unlock: watch an ad", Call(self, &GameUI::OnBuyMap),
-                             kReward, kRewardPressed, 30);
+        auto& buy = b.Button("UnlockTrackButton", panel, Racing::UI::kWatchAdText,
+                             Call(self, &GameUI::OnBuyMap), kReward, kRewardPressed, 24);
         buy.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.buyTrackBtn = buy.gameObject().ref();
         b.Button("BackButton", panel, "Back", Call(self, &GameUI::OnMainMenu))
@@ -369,6 +499,8 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             .PlaceAt({0.5f, 0.5f}, {360, 96}, {0, 60});
         b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
             .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -60});
+        b.Button("SettingsButton", panel, "Settings", OpenSettings(true))
+            .PlaceAt({0.5f, 0.5f}, {360, 84}, {0, -170});
     }
 
     ui.panelWin = BuildResult(b, canvas, "PanelWin", "You win!", self, ui.leaderboardWin).ref();
@@ -382,16 +514,21 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         b.Title(panel, "Privacy");
         auto& text = b.Object("PolicyText", panel).AddComponent<engine::ui::RichLabel>();
         text.text = kPrivacyText;
-        text.fontSize = 30;
+        text.fontSize = 24;
         text.wrap = true;
         text.alignment = TextAlignment::UpperLeft;
-        text.PlaceAt({0.5f, 1}, {600, 420}, {0, -130});
+        // Between the title and the Close button, however tall the screen.
+        text.anchorMin = {0.5f, 0};
+        text.anchorMax = {0.5f, 1};
+        text.offsetMin = {-300, 136};
+        text.offsetMax = {300, -116};
         text.gameObject().AddComponent<Racing::Utils::ObjectHyperlinks>();
         b.Button("CloseButton", panel, "Close", Call(self, &GameUI::OnPrivacy, false), kPrimary,
                  kPrimaryPressed)
             .PlaceAt({0.5f, 0}, {260, 80}, {0, 40});
         panel.SetActive(false);
     }
+    ui.panelSettings = BuildSettings(b, canvas, uiObject).ref();
     // The frame rate, over everything; F3 shows and hides it.
     auto& fps = b.Label("FPS", canvas, "", 24, TextAlignment::MiddleRight);
     fps.PlaceAt({1, 1}, {200, 34}, {-24, -84});
@@ -400,6 +537,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         [&](Racing::Utils::FPSDisplay& d) { d.text = &fps; });
     fps.gameObject().SetActive(engine::settings::Current().GetInt(Racing::UI::KeyActions::kShowFpsKey, 0) ==
                                1);
+    uiObject.GetComponent<Racing::UI::SettingsPanel>()->fpsDisplay = fps.gameObject().ref();
 
     // Keys and the gamepad, with the button each screen opens focused on.
     auto button = [](const engine::Ref<GameObject>& panel,
@@ -407,10 +545,27 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         const engine::Transform* child = panel ? panel->transform().Find(name) : nullptr;
         return child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
     };
+    auto nested = [](const engine::Ref<GameObject>& panel,
+                     std::initializer_list<const char*> path) -> engine::Ref<engine::ui::Button> {
+        const engine::Transform* at = panel ? &panel->transform() : nullptr;
+        for (const char* name : path)
+            at = at ? at->Find(name) : nullptr;
+        return at ? at->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    };
     uiObject.AddConfigured<Racing::UI::FirstRaceHint>([&](Racing::UI::FirstRaceHint& h) {
         const engine::Transform* hint = ui.panelGame->transform().Find("LaneHint");
         h.hint = hint ? &hint->gameObject() : nullptr;
         h.game = setup.game;
+    });
+    uiObject.AddComponent<Racing::UI::PlayRecord>();
+    uiObject.AddConfigured<Racing::UI::UnlockOffer>([&](Racing::UI::UnlockOffer& offer) {
+        auto caption = [](const engine::Ref<GameObject>& button) -> engine::Ref<engine::ui::Label> {
+            const engine::Transform* c = button ? button->transform().Find("Caption") : nullptr;
+            return c ? c->gameObject().GetComponent<engine::ui::Label>() : nullptr;
+        };
+        offer.carCaption = caption(ui.buyCarBtn);
+        offer.trackCaption = caption(ui.buyTrackBtn);
+        offer.inUse = inUseLabel;
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.fpsDisplay = fps.gameObject().ref();
@@ -425,6 +580,9 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             {"Win", {button(ui.panelWin, "AgainButton")}},
             {"Lose", {button(ui.panelLose, "AgainButton")}},
             {"Privacy", {button(ui.panelPolicy, "CloseButton")}},
+            {"Settings", {nested(ui.panelSettings, {"Rows", "Mute", "MuteButton"})}},
+            {Racing::UI::KeyActions::kResetConfirm,
+             {nested(ui.panelSettings, {"ConfirmReset", "Box", "CancelResetButton"})}},
         };
     });
     for (auto* panel :

@@ -32,6 +32,10 @@ struct MenuSetup {
 std::vector<MenuItem> CarMenuItems(const Content& content);
 std::vector<MenuItem> TrackMenuItems(const Content& content);
 
+// Whether the main menu has an Exit button: not where the program cannot end itself (a browser page).
+// Set before the menus are built.
+void SetExitShown(bool shown);
+
 // Builds the canvas and every panel in the active scene, binds the buttons, and returns the GameUI.
 Racing::UI::GameUI& BuildMenus(engine::World& world, const MenuSetup& setup);
 

@@ -18,6 +18,11 @@ done
 mkdir -p "$out"
 data=$(mktemp -d)
 log="$out/game.log"
+# A player past the first three races, which the ads' frequency cap keeps free of interstitials.
+for _ in 1 2 3; do
+  "$racing" --headless --data-dir "$data" --ads off \
+    --script "press:StartButton,wait:1,press:PauseButton,press:MenuButton" > /dev/null 2>&1
+done
 "$racing" --data-dir "$data" --width 1280 --height 720 2> "$log" &
 pid=$!
 cleanup() { kill "$pid" 2> /dev/null || true; rm -rf "$data"; }
@@ -48,8 +53,8 @@ shot() {
   xwd -id "$window" -silent > "$out/$1.xwd"
   shots+=("$out/$1.xwd")
 }
-# An interstitial comes with a race start and a pause: its card opens, and once it is closed the next
-# interstitial loads.
+# An interstitial comes with the fourth race's start: its card opens, and once it is closed the next
+# interstitial loads. The cap then holds back the pauses' interstitials (at most one in three minutes).
 ads_seen=0
 loads_seen=0
 count() { grep -c "$1" "$log" || true; }
@@ -63,6 +68,11 @@ ad_shown() {
     sleep 0.1
   done
   echo "no ad card opened"; exit 1
+}
+no_ad() {
+  sleep 0.5
+  [ "$(count '!!! OnInterstitialOpening')" -eq "$ads_seen" ] || { echo "a card opened within the cap"; exit 1; }
+  echo "ok: no card"
 }
 ad_closed() {
   for _ in $(seq 100); do
@@ -89,12 +99,10 @@ click 562 652; expect TrackChoice;  shot track_choice     # Tracks
 click 640 545; expect Race                                 # Race!
 ad_shown race_start_ad; click 640 528; ad_closed          # the house ad's card, then its Close
 sleep 2; shot race
-key Escape;    expect Paused
-ad_shown pause_ad;      key Return;    ad_closed          # the card takes the keys while it shows
+key Escape;    expect Paused;  no_ad                       # within three minutes of the last card
 shot paused
 click 640 300; expect Race                                 # Resume
-click 76 644;  expect Paused                               # the pause button
-ad_shown pause_ad_again; click 640 528; ad_closed
+click 76 644;  expect Paused;  no_ad                       # the pause button
 click 640 420; expect MainMenu;     shot back_in_menu     # Main menu
 python3 "$here/xwd_check.py" "${shots[@]}"
 kill "$pid"

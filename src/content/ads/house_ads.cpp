@@ -1,6 +1,7 @@
 #include "content/ads/house_ads.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -99,8 +100,13 @@ std::optional<std::vector<HouseAdCard>> ReadCards(const std::filesystem::path& f
 
 // --- the card on screen ---
 
+// White text on every card colour keeps 4.5:1 (the file's colours are chosen so; a test checks them); the
+// Close button is white with dark text, apart from any card colour.
 constexpr Rgba kInk{1, 1, 1, 1};
 constexpr Rgba kBackdrop{0.02f, 0.03f, 0.07f, 0.94f};
+constexpr Rgba kCloseColour{1, 1, 1, 1};
+constexpr Rgba kClosePressed{0.82f, 0.84f, 0.9f, 1};
+constexpr Rgba kCloseInk{0.04f, 0.06f, 0.14f, 1};
 
 GameObject& Child(engine::World& world, const char* name, GameObject& parent) {
     GameObject& o = world.CreateObject(name);
@@ -117,12 +123,35 @@ engine::ui::Label& AddLabel(engine::World& world, const char* name, GameObject& 
     return label;
 }
 
-std::string CountdownText(float secondsLeft) {
-    return "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s";
+std::string Seconds(float secondsLeft) {
+    return std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s";
+}
+
+std::string Article(const HouseAdCard& card) {
+    return card.kind == HouseAdCard::Kind::Car ? "the " : "";
+}
+
+// The card's tag: where the item is, or that it is locked and where it is unlocked.
+std::string Tag(const HouseAdCard& card, const HouseAdsPlayer& player, bool rewarded) {
+    const bool car = card.kind == HouseAdCard::Kind::Car;
+    if (rewarded) return car ? "UNLOCK A CAR" : "UNLOCK A TRACK";
+    if (!player.owns) return car ? "IN THE GARAGE" : "ON THE MAP";
+    if (player.owns({card.kind, card.name})) return car ? "IN YOUR GARAGE" : "ON YOUR MAP";
+    return car ? "LOCKED: UNLOCK IT IN THE GARAGE" : "LOCKED: UNLOCK IT IN THE TRACK CHOICE";
+}
+
+// The card a rewarded ad shows for the item it unlocks: the item's own card of the deck, else a plain one.
+HouseAdCard RewardCard(const HouseAdsPlayer::Item& item, const std::vector<HouseAdCard>& deck) {
+    for (const HouseAdCard& c : deck)
+        if (c.kind == item.kind && c.name == item.name) return c;
+    HouseAdCard plain;
+    plain.kind = item.kind;
+    plain.name = plain.headline = item.name;
+    return plain;
 }
 
 // Builds the card in the current world; `rewarded` gives it the countdown and hides Close until the end.
-HouseAdCardView& BuildCard(const HouseAdCard& card, bool rewarded) {
+HouseAdCardView& BuildCard(const HouseAdCard& card, bool rewarded, const HouseAdsPlayer& player) {
     engine::World& world = *engine::World::Current();
     GameObject& root = world.CreateObject("HouseAdCard");
     root.AddComponent<engine::ui::Canvas>().sortingOrder = HouseAds::kSortingOrder;
@@ -139,8 +168,7 @@ HouseAdCardView& BuildCard(const HouseAdCard& card, bool rewarded) {
     panel.cornerRadius = 18;
     GameObject& p = panel.gameObject();
 
-    auto& tag =
-        AddLabel(world, "Tag", p, card.kind == HouseAdCard::Kind::Car ? "IN THE GARAGE" : "ON THE MAP", 24);
+    auto& tag = AddLabel(world, "Tag", p, Tag(card, player, rewarded), 24);
     tag.PlaceAt({0.5f, 1}, {600, 40}, {0, -20});
     auto& headline = AddLabel(world, "Headline", p, card.headline, 52);
     headline.PlaceAt({0.5f, 1}, {600, 70}, {0, -64});
@@ -150,7 +178,11 @@ HouseAdCardView& BuildCard(const HouseAdCard& card, bool rewarded) {
     view.headline = &headline;
 
     if (rewarded) {
-        auto& countdown = AddLabel(world, "Countdown", p, CountdownText(HouseAds::kRewardSeconds), 30);
+        view.countdownText = "Unlocks " + Article(card) + card.name + " in ";
+        view.rewardText = Article(card) + card.name + " is yours";
+        view.rewardText[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(view.rewardText[0])));
+        auto& countdown =
+            AddLabel(world, "Countdown", p, view.countdownText + Seconds(HouseAds::kRewardSeconds), 30);
         countdown.PlaceAt({0.5f, 0}, {600, 44}, {0, 96});
         view.countdown = &countdown;
         view.rewardLeft = HouseAds::kRewardSeconds;
@@ -160,11 +192,15 @@ HouseAdCardView& BuildCard(const HouseAdCard& card, bool rewarded) {
     auto& button = close.AddComponent<engine::ui::Button>();
     button.PlaceAt({0.5f, 0}, {220, 64}, {0, 20});
     button.cornerRadius = 12;
+    button.color = kCloseColour;
+    button.pressedColor = kClosePressed;
     engine::Ref<HouseAdCardView> self = &view;
     button.onClick = [self] {
         if (HouseAdCardView* v = self.get()) v->Close();
     };
-    AddLabel(world, "Caption", close, "Close", 30).Stretch();
+    auto& caption = AddLabel(world, "Caption", close, "Close", 30);
+    caption.Stretch();
+    caption.color = kCloseInk;
     view.closeButton = close.ref();
     close.SetActive(!rewarded);
     return view;
@@ -210,6 +246,10 @@ class Deck {
         loaded_ = false;
     }
     bool loaded() const { return loaded_; }
+    std::vector<HouseAdCard> cards() {
+        std::lock_guard lock(mutex_);
+        return cards_;
+    }
     // The next card in turn, using the deck up; nothing when it is not loaded.
     std::optional<HouseAdCard> Take(std::atomic<unsigned>& next) {
         std::lock_guard lock(mutex_);
@@ -244,9 +284,12 @@ class HouseRewardedAd final : public engine::ads::RewardedAd,
     }
     bool IsLoaded() const override { return deck_.loaded(); }
     void Show() override {
-        const std::optional<HouseAdCard> card = deck_.Take(shared_->nextCard);
+        std::optional<HouseAdCard> card = deck_.Take(shared_->nextCard);
         if (!card || !engine::World::Current()) return OnAdFailedToShow.Raise();
-        HouseAdCardView& view = BuildCard(*card, /*rewarded=*/true);
+        const HouseAdsPlayer& player = shared_->player;
+        if (auto item = player.rewardItem ? player.rewardItem() : std::nullopt)
+            card = RewardCard(*item, deck_.cards());
+        HouseAdCardView& view = BuildCard(*card, /*rewarded=*/true, player);
         std::weak_ptr<HouseRewardedAd> self = weak_from_this();
         view.onReward = [self] {
             if (auto ad = self.lock()) ad->OnUserEarnedReward.Raise();
@@ -287,7 +330,7 @@ class HouseInterstitialAd final : public engine::ads::InterstitialAd,
         if (destroyed_ || !engine::World::Current()) return;
         const std::optional<HouseAdCard> card = deck_.Take(shared_->nextCard);
         if (!card) return;
-        HouseAdCardView& view = BuildCard(*card, /*rewarded=*/false);
+        HouseAdCardView& view = BuildCard(*card, /*rewarded=*/false, shared_->player);
         std::weak_ptr<HouseInterstitialAd> self = weak_from_this();
         view.onClosed = [self] {
             if (auto ad = self.lock(); ad && !ad->destroyed_) ad->OnAdClosed.Raise();
@@ -315,11 +358,11 @@ void HouseAdCardView::Update() {
     if (rewardLeft <= 0 || closed_) return;
     rewardLeft -= engine::Time::unscaledDeltaTime();  // the game is frozen under the card, real time runs
     if (rewardLeft > 0) {
-        if (engine::ui::Label* l = countdown.get()) l->text = CountdownText(rewardLeft);
+        if (engine::ui::Label* l = countdown.get()) l->text = countdownText + Seconds(rewardLeft);
         return;
     }
     rewardLeft = 0;
-    if (engine::ui::Label* l = countdown.get()) l->text = "Reward earned";
+    if (engine::ui::Label* l = countdown.get()) l->text = rewardText;
     if (GameObject* b = closeButton.get()) b->SetActive(true);
     if (onReward) onReward();
 }
@@ -344,8 +387,10 @@ std::filesystem::path HouseAds::CardFile(const std::filesystem::path& dataDir) {
     return dataDir / "ads" / "house_ads.json";
 }
 
-HouseAds::HouseAds(std::filesystem::path cardFile) : shared_(std::make_shared<Shared>()) {
+HouseAds::HouseAds(std::filesystem::path cardFile, HouseAdsPlayer player)
+    : shared_(std::make_shared<Shared>()) {
     shared_->cardFile = std::move(cardFile);
+    shared_->player = std::move(player);
 }
 
 void HouseAds::Initialize(std::function<void()> onComplete) {

@@ -44,6 +44,19 @@ struct HouseAdCard {
 // `error` to a line that names it (and the card, by its position from 1).
 std::optional<std::vector<HouseAdCard>> ParseHouseAdCards(std::string_view json, std::string* error);
 
+// What the game tells the cards about the player, so that they say what is true for them. Either may be
+// left empty: the cards then show as the file has them.
+struct HouseAdsPlayer {
+    struct Item {
+        HouseAdCard::Kind kind = HouseAdCard::Kind::Car;
+        std::string name;
+    };
+    // The item that the rewarded ad being shown unlocks; the card shows it and names it.
+    std::function<std::optional<Item>()> rewardItem;
+    // Whether the player has the item already; a card for one they have never calls it locked.
+    std::function<bool(const Item&)> owns;
+};
+
 class HouseAds final : public engine::ads::AdService {
   public:
     static constexpr float kRewardSeconds = 5;
@@ -52,7 +65,7 @@ class HouseAds final : public engine::ads::AdService {
     // The card file in a game data folder.
     static std::filesystem::path CardFile(const std::filesystem::path& dataDir);
 
-    explicit HouseAds(std::filesystem::path cardFile);
+    explicit HouseAds(std::filesystem::path cardFile, HouseAdsPlayer player = {});
 
     // Ready at once: `onComplete` runs before this returns.
     void Initialize(std::function<void()> onComplete) override;
@@ -63,6 +76,7 @@ class HouseAds final : public engine::ads::AdService {
     struct Shared {
         std::filesystem::path cardFile;
         std::atomic<unsigned> nextCard{0};
+        HouseAdsPlayer player;  // read on the main thread, when a card shows
     };
 
   private:
@@ -76,7 +90,8 @@ class HouseAdCardView : public engine::ComponentOf<HouseAdCardView> {
   public:
     engine::Ref<engine::ui::Label> headline, countdown;
     engine::Ref<engine::GameObject> closeButton;
-    float rewardLeft = 0;  // seconds of real time until the reward; 0 for an interstitial
+    float rewardLeft = 0;                   // seconds of real time until the reward; 0 for an interstitial
+    std::string countdownText, rewardText;  // "Unlocks the Buggy in " (+ seconds left); "The Buggy is yours"
     std::function<void()> onReward, onClosed;
 
     void Update() override;

@@ -1,6 +1,7 @@
 #include "engine/ui/rich_label.h"
 
 #include "engine/input/input.h"
+#include "engine/ui/text_scale.h"
 
 namespace engine::ui {
 namespace {
@@ -79,7 +80,7 @@ int RichLabel::FindIntersectingLink(Vec2 screenPoint, const Camera*) const {
     const Rect box = ScreenRect(w, h);
     thread_local std::vector<TextRun> runs;
     thread_local TextLayoutScratch scratch;
-    LayoutText(spans(), box, fontSize * ScaleFactor(w, h), alignment, wrap, runs, scratch);
+    FittedFontSize(spans(), box, fontSize * ScaleFactor(w, h), alignment, wrap, runs, scratch);
     for (const TextRun& run : runs)
         if (run.link >= 0 && run.rect().Contains(screenPoint)) return run.link;
     return -1;

@@ -6,6 +6,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rich_label.h"
+#include "engine/ui/text_scale.h"
 
 namespace engine::ui {
 namespace {
@@ -36,8 +37,8 @@ void Walk(const GameObject& object, Rect parent, float scale, const Visit& visit
 
 void AddText(const Label& label, const std::vector<TextSpan>& spans, const Rect& r, float scale,
              Rgba linkColor, UiDrawList& out) {
-    const float size = label.fontSize * scale;
-    LayoutText(spans, r, size, label.alignment, label.wrap, out.runs, out.layout);
+    const float size =
+        FittedFontSize(spans, r, label.fontSize * scale, label.alignment, label.wrap, out.runs, out.layout);
     for (const TextRun& run : out.runs) {
         const Rgba c = run.link >= 0 ? linkColor : label.color;
         out.items.push_back({UiDrawItem::Kind::Text, run.rect(), c, 0, size, run.text});

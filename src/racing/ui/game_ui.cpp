@@ -88,6 +88,7 @@ void GameUI::Update() {
 }
 
 const char* GameUI::ScreenName() const {
+    if (IsActive(panelSettings)) return "Settings";
     if (IsActive(panelPolicy)) return "Privacy";
     if (IsActive(panelWin)) return "Win";
     if (IsActive(panelLose)) return "Lose";
@@ -113,8 +114,8 @@ void GameUI::Start() {
 
 void GameUI::RemapReferences(engine::CloneMap& map) {
     for (auto* r : {&panelMainMenu, &panelGarage, &panelGame, &panelSelectRace, &panelPause, &panelLose,
-                    &panelWin, &panelPolicy, &carPreviewerRoot, &carPlace, &selectCarBtn, &buyCarBtn,
-                    &selectTrackBtn, &buyTrackBtn})
+                    &panelWin, &panelPolicy, &panelSettings, &carPreviewerRoot, &carPlace, &selectCarBtn,
+                    &buyCarBtn, &selectTrackBtn, &buyTrackBtn})
         map.Remap(*r);
     map.Remap(leaderboardLose);
     map.Remap(leaderboardWin);

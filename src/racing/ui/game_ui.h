@@ -42,6 +42,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
     // Common.
     engine::Ref<engine::GameObject> panelMainMenu, panelGarage, panelGame, panelSelectRace, panelPause,
         panelLose, panelWin, panelPolicy;
+    engine::Ref<engine::GameObject> panelSettings;  // over the main menu or the pause panel
     engine::Ref<LeaderBoardUI> leaderboardLose, leaderboardWin;
     engine::Ref<engine::ui::Label> timerText, lifesText, scoresText;
     std::vector<engine::Ref<engine::GameObject>> nitroObjects;  // entry i shows charge level i
@@ -105,7 +106,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
     float HeldTimeScale() const;
 
     // The screen shown now, by name: "MainMenu", "Garage", "TrackChoice", "Race", "Paused", "Win", "Lose",
-    // "Privacy" (over any other), or "None" before the first main menu. Each change is logged.
+    // "Privacy" and "Settings" (over any other), or "None" before the first main menu. Each change is logged.
     const char* ScreenName() const;
 
     // The window lost (false) or gained the player's attention: a running race pauses, without an ad.

@@ -5,6 +5,8 @@
 #include "engine/ui/focus.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/player_settings.h"
+#include "racing/ui/settings_panel.h"
 
 namespace Racing::UI {
 
@@ -82,6 +84,12 @@ void KeyActions::Update() {
             fps->SetActive(!fps->activeSelf());
             engine::settings::Current().SetInt(kShowFpsKey, fps->activeSelf() ? 1 : 0);
         }
+    if (GetKeyDown(Key::M)) {
+        PlayerSettings s = PlayerSettings::Load();
+        s.muted = !s.muted;
+        s.Save();
+        if (SettingsPanel* panel = SettingsPanel::instance.get()) panel->Refresh();
+    }
     GameUI* ui = GameUI::instance.get();
     if (!ui) return;
     if (const engine::ui::Canvas* overlay = Overlay(gameObject().world(), canvases_)) {
@@ -89,7 +97,9 @@ void KeyActions::Update() {
         screen_.clear();  // the screen below gets its focus back when the card goes
         return;
     }
-    const std::string_view screen = ui->ScreenName();
+    SettingsPanel* settings = SettingsPanel::instance.get();
+    const std::string_view screen =
+        settings && settings->IsConfirming() ? std::string_view(kResetConfirm) : ui->ScreenName();
     if (screen != screen_) {
         screen_ = screen;
         engine::ui::SetFocusedControl(nullptr);
@@ -110,7 +120,11 @@ void KeyActions::Update() {
         return;
     }
     if (Back()) {
-        if (screen == "Privacy")
+        if (screen == kResetConfirm)
+            settings->CancelReset();
+        else if (screen == "Settings")
+            settings->Close();
+        else if (screen == "Privacy")
             ui->OnPrivacy(false);
         else if (screen == "Garage" || screen == "TrackChoice" || screen == "Win" || screen == "Lose")
             ui->OnMainMenu();

@@ -6,9 +6,10 @@
 //   paused:    Escape, P or Start resume
 //   menus:     the arrows (or the d-pad) and Tab / Shift+Tab move the focus, Enter or the gamepad's A
 //              presses the focused button, Escape or B goes back (garage and track choice to the main
-//              menu, results to the main menu, the privacy text closes)
+//              menu, results to the main menu, the privacy text and the settings close, the reset's
+//              confirmation cancels)
 //
-// F3 shows or hides the frame rate anywhere.
+// F3 shows or hides the frame rate anywhere; M mutes and unmutes the sound anywhere.
 //
 // A card drawn over the game (an ad) takes the keys while it shows: the arrows and Tab move between its
 // buttons, Enter, A, Escape or B press the focused one.
@@ -34,6 +35,8 @@ class KeyActions : public engine::ComponentOf<KeyActions> {
     engine::Ref<engine::GameObject> fpsDisplay;  // F3 shows and hides it, and the choice is stored
 
     static constexpr const char* kShowFpsKey = StoredProgress::kShowFps;
+    // The screen name under which mainButtons lists the settings' reset confirmation.
+    static constexpr const char* kResetConfirm = "ResetConfirm";
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override;

@@ -13,6 +13,13 @@ inline constexpr const char* kIsMapBoth = "IsMapBoth";        // + track index: 
 inline constexpr const char* kBestResult = "BestResult";      // float seconds, default 0
 // A setting rather than progress: 1 turns the ads off (as `--ads off` does); 0 or absent shows them.
 inline constexpr const char* kAdsOff = "AdsOff";
+// int: races the player has started in all (the ads' frequency cap holds interstitials back for the first).
+inline constexpr const char* kRacesStarted = "RacesStarted";
+// Earning an unlock by playing: + track index, int races won on that track; + car index, int races
+// finished (won or lost) with that car. An unlock earned so is stored under IsCarBoth / IsMapBoth as an
+// ad's reward is.
+inline constexpr const char* kTrackWins = "TrackWins";
+inline constexpr const char* kCarFinishes = "CarFinishes";
 
 // The player's settings (the settings panel). Absent keys read as the default given.
 inline constexpr const char* kShowFps = "ShowFPS";              // int 0 or 1, default 0: the frame rate shows
@@ -31,6 +38,12 @@ inline std::string CarUnlockedKey(int car) {
 }
 inline std::string TrackUnlockedKey(int track) {
     return kIsMapBoth + std::to_string(track);
+}
+inline std::string TrackWinsKey(int track) {
+    return kTrackWins + std::to_string(track);
+}
+inline std::string CarFinishesKey(int car) {
+    return kCarFinishes + std::to_string(car);
 }
 
 }  // namespace Racing::UI::StoredProgress

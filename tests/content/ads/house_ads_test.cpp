@@ -1,10 +1,13 @@
 // House ads: the card file, loading on the ad's own thread, the cards on screen with their countdown, the
 // whole flow through the ads helper, and the choice of service.
 #include "content/ads/house_ads.h"
+#include "engine/ads/frequency_cap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -41,6 +44,29 @@ TEST(HouseAdsCards, TheShippedFilePromotesOurCarsAndTracks) {
     }
     EXPECT_EQ(tracks, (std::set<std::string>{"Coast Road", "Rolling Hills", "Canyon Run"}));
     EXPECT_GT(cars, 0);
+}
+
+// WCAG's relative luminance and contrast ratio of two opaque colours.
+double Luminance(engine::Rgba c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double Contrast(engine::Rgba a, engine::Rgba b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(HouseAdsCards, EveryShippedCardKeepsItsWhiteTextAndItsCloseButtonReadable) {
+    std::ifstream in(kShippedCards);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto cards = content::ParseHouseAdCards(text, &error);
+    ASSERT_TRUE(cards) << error;
+    for (const HouseAdCard& c : *cards) {
+        EXPECT_GE(Contrast(c.colour, {1, 1, 1, 1}), 4.5) << c.name;
+        EXPECT_EQ(c.text.find("nlock"), std::string::npos)
+            << c.name << ": the file cannot know what is locked";
+    }
 }
 
 TEST(HouseAdsCards, ReadsDefaultsAndRefusesDamage) {
@@ -157,17 +183,17 @@ TEST_F(HouseAdsTest, TheRewardedCardCountsDownInRealTimeThenEarnsAndCloses) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->headline->text, "Rolling Hills");
     EXPECT_EQ(card->gameObject().GetComponent<engine::ui::Canvas>()->sortingOrder, HouseAds::kSortingOrder);
-    EXPECT_EQ(card->countdown->text, "Reward in 5 s");
+    EXPECT_EQ(card->countdown->text, "Unlocks Rolling Hills in 5 s");
     EXPECT_FALSE(card->closeButton->activeSelf());
 
     Frames(61);  // 61 frames of 1/60 s
-    EXPECT_EQ(card->countdown->text, "Reward in 4 s");
+    EXPECT_EQ(card->countdown->text, "Unlocks Rolling Hills in 4 s");
     Frames(238);  // 299 frames: a frame short of five seconds
     EXPECT_EQ(heard.size(), 1u);
     EXPECT_FALSE(card->closeButton->activeSelf());
     Frames(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"opening", "reward"}));
-    EXPECT_EQ(card->countdown->text, "Reward earned");
+    EXPECT_EQ(card->countdown->text, "Rolling Hills is yours");
     engine::ui::Button* close = card->closeButton->GetComponent<engine::ui::Button>();
     close->OnPointerClick();
     close->OnPointerClick();  // a second click before the card goes
@@ -198,9 +224,43 @@ TEST_F(HouseAdsTest, TheInterstitialCardClosesAtOnceAndTheCardsTakeTurns) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Coupe", "Coast Road", "Coupe"}));
 }
 
+TEST_F(HouseAdsTest, CardsSayWhatIsTrueForThePlayer) {
+    const char* deck = R"({"cards": [{"kind": "car", "name": "Coupe"}, {"kind": "car", "name": "Buggy"}]})";
+    content::HouseAdsPlayer player;
+    player.owns = [](const content::HouseAdsPlayer::Item& item) { return item.name == "Coupe"; };
+    player.rewardItem = [] {
+        return std::optional<content::HouseAdsPlayer::Item>({HouseAdCard::Kind::Track, "Canyon Run"});
+    };
+    HouseAds ads(WriteCards(deck), player);
+    std::vector<std::string> tags;
+    for (int i = 0; i < 2; ++i) {
+        const auto ad = ads.MakeInterstitialAd("unit");
+        ASSERT_EQ(LoadAndWait(*ad).first, "loaded");
+        ad->Show();
+        tags.push_back(Card()
+                           ->headline->transform()
+                           .parent()
+                           ->Find("Tag")
+                           ->gameObject()
+                           .GetComponent<engine::ui::Label>()
+                           ->text);
+        Click(Card()->closeButton);
+        Frames(1);
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"IN YOUR GARAGE", "LOCKED: UNLOCK IT IN THE GARAGE"}));
+    // The rewarded card shows the item it unlocks, whichever card's turn it was; one the file lacks too.
+    const auto rewarded = ads.MakeRewardedAd("unit");
+    ASSERT_EQ(LoadAndWait(*rewarded).first, "loaded");
+    rewarded->Show();
+    EXPECT_EQ(Card()->headline->text, "Canyon Run");
+    EXPECT_EQ(Card()->countdown->text, "Unlocks Canyon Run in 5 s");
+    Card()->Close();
+    Frames(1);
+}
+
 TEST_F(HouseAdsTest, UnlockThroughTheHelperWithCardsLoadedOffTheMainThread) {
     engine::Application::SetNetworkQuery([] { return true; });
-    HouseAds ads(kShippedCards);
+    HouseAds ads(kShippedCards, content::PlayerForHouseAds());
     engine::ads::SetCurrentService(&ads);
     auto& ui = world().CreateObject("UI").AddComponent<Racing::UI::GameUI>();
     ui.carInfos = {{"Roadster", {}, 0, false}, {"Coupe", {}, 0, true}};
@@ -217,6 +277,8 @@ TEST_F(HouseAdsTest, UnlockThroughTheHelperWithCardsLoadedOffTheMainThread) {
     Frames(5 * 60 + 2);
     HouseAdCardView* card = Card();
     ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->headline->text, "The Coupe") << "the card of the car being unlocked";
+    EXPECT_EQ(card->countdown->text, "The Coupe is yours");
     Click(card->closeButton);
     Frames(3);
     EXPECT_EQ(engine::settings::Current().GetInt(Racing::UI::StoredProgress::CarUnlockedKey(1), 0), 1);
@@ -228,7 +290,9 @@ TEST(HouseAdsChoice, OffOrHouse) {
     std::string error;
     EXPECT_EQ(content::MakeAdService("off", &error), nullptr);
     EXPECT_EQ(error, "");
-    EXPECT_NE(dynamic_cast<HouseAds*>(content::MakeAdService("house", &error).get()), nullptr);
+    // The house ads come through the frequency cap, as a network's ads would.
+    EXPECT_NE(dynamic_cast<engine::ads::CappedAdService*>(content::MakeAdService("house", &error).get()),
+              nullptr);
     EXPECT_EQ(error, "");
     EXPECT_EQ(content::MakeAdService("houses", &error), nullptr);
     EXPECT_EQ(error, "want off or house, not 'houses'");
