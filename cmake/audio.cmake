@@ -2,7 +2,8 @@
 # ${RACING_DATA_DIR}/audio/ whenever the tool changes. The tool is built optimised even in debug builds,
 # because it runs in every build that relinks it.
 set(racing_audio_dir ${RACING_DATA_DIR}/audio)
-set(racing_audio_names race_overdrive race_boulevard race_midnight menu_theme impact bonus1 bonus2 button_click)
+set(racing_audio_names race_overdrive race_boulevard race_midnight menu_theme impact bonus1 bonus2 button_click
+  win_sting lose_sting)
 set(racing_audio_outputs)
 foreach(name ${racing_audio_names})
   list(APPEND racing_audio_outputs ${racing_audio_dir}/${name}.wav)

@@ -121,6 +121,7 @@ void AddAudio(engine::World& world, const fs::path& gameDataDir, const fs::path&
     engine::GameObject& musicObject = world.CreateObject("MusicManager");
     auto& music = musicObject.AddComponent<Racing::MusicManager>();
     music.source = &musicObject.AddComponent<engine::AudioSource>();
+    music.source->bus = engine::audio::Bus::Music;
     for (const char* stem : kRaceMusic)
         if (engine::ClipPtr clip = RaceClip(gameDataDir / "audio" / (std::string(stem) + ".wav")))
             music.clips.push_back(clip);
@@ -143,6 +144,9 @@ void AddAudio(engine::World& world, const fs::path& gameDataDir, const fs::path&
     // The named sounds are the contact sounds under their file names, for controls and effects to play.
     for (size_t i = 0; i < std::size(effects); ++i)
         if (effectClips[i]) named.sounds.push_back({effects[i].second, effectClips[i]});
+    for (const char* sting :
+         {Racing::Utils::GameSoundController::kWinSting, Racing::Utils::GameSoundController::kLoseSting})
+        if (engine::ClipPtr clip = BuiltIn(gameDataDir, sting)) named.sounds.push_back({sting, clip});
 }
 
 }  // namespace content

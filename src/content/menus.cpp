@@ -42,6 +42,7 @@ constexpr Rgba kDanger{0.7f, 0.1f, 0.1f, 1};  // white text 6.4:1
 constexpr Rgba kDangerPressed{0.52f, 0.06f, 0.06f, 1};
 constexpr Rgba kNitroLit{0.3f, 0.85f, 1, 1};
 constexpr Rgba kNitroDark{1, 1, 1, 0.18f};
+constexpr Rgba kNitroNotReady{0.45f, 0.3f, 0.22f, 0.45f};  // the nitro button below full charge
 
 constexpr int kLeaderboardRows = 5;
 constexpr int kNitroLevels = 5;  // charge levels 0 to 4
@@ -150,8 +151,11 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
         indicator.SetActive(level == 0);
         ui.nitroObjects.push_back(indicator.ref());
     }
-    b.Button("NitroButton", panel, "NITRO", Call(self, &GameUI::OnNitroStart), kPrimary, kPrimaryPressed, 30)
-        .PlaceAt({1, 0}, {160, 160}, {-26, 26});
+    auto& nitroButton = b.Button("NitroButton", panel, "NITRO", Call(self, &GameUI::OnNitroStart), kPrimary,
+                                 kPrimaryPressed, 30);
+    nitroButton.PlaceAt({1, 0}, {160, 160}, {-26, 26});
+    nitroButton.disabledColor = kNitroNotReady;
+    ui.nitroButton = &nitroButton;
     auto& pause = b.Button("PauseButton", panel, "II", Call(self, &GameUI::OnPause, true), {1, 1, 1, 0.35f},
                            {1, 1, 1, 0.55f}, 40);
     pause.PlaceAt({0, 0}, {100, 100}, {26, 26});

@@ -17,15 +17,17 @@ using engine::Vec3;
 namespace {
 
 // Every face toward the car pairs a light colour with a dark one, so that each object stands out from the
-// mid-grey asphalt and from the light sky alike, in colour and in greyscale.
-const Rgba kGold{1.0f, 0.82f, 0.15f, 1};    // light
+// mid-grey asphalt and from the light sky alike, in colour and in greyscale. The light colours are the
+// kinds' own (kFaceColours, held apart by the colour table test); the obstacle's orange is a hazard colour
+// that no pick-up uses.
+const Rgba kGold = kFaceColours.bonus;      // light
 const Rgba kGoldRim{0.3f, 0.16f, 0.0f, 1};  // dark
-const Rgba kBarrierYellow{1.0f, 0.8f, 0.0f, 1};
+const Rgba kBarrierOrange = kFaceColours.obstacle;
 const Rgba kBarrierBlack{0.04f, 0.04f, 0.05f, 1};
 const Rgba kFoot{0.04f, 0.04f, 0.05f, 1};
-const Rgba kSpeedBlue{0.35f, 0.9f, 1.0f, 1};
-const Rgba kHeartRed{1.0f, 0.35f, 0.55f, 1};
-const Rgba kBacking{0.05f, 0.05f, 0.08f, 1};  // a dark plate behind a pick-up
+const Rgba kSpeedBlue = kFaceColours.speed;
+const Rgba kHeartPink = kFaceColours.heart;
+const Rgba kBacking{0.05f, 0.05f, 0.08f, 1};  // a dark plate behind a pick-up, on its far side (-z)
 
 // Pick-ups are drawn this much larger than modelled, their centre lifted so that they clear the road.
 constexpr float kPickupScale = 3.0f;
@@ -113,7 +115,7 @@ engine::GameObject& MakeBonus(engine::World& world) {
     return root;
 }
 
-// A tall square pillar in red and white bands on a dark foot. Its height runs along local z (the road
+// A tall square pillar in orange and black bands on a dark foot. Its height runs along local z (the road
 // normal); a square section looks the same however the placement turns it about that axis.
 engine::GameObject& MakeObstacle(engine::World& world) {
     constexpr float kWidth = 4.0f, kHeight = 6.0f, kBands = 5;
@@ -126,7 +128,7 @@ engine::GameObject& MakeObstacle(engine::World& world) {
         Add(model, box,
             Pose({0, 0, base + 0.12f + band * (static_cast<float>(i) + 0.5f)}, Vec3(0),
                  {kWidth, kWidth, band}),
-            i % 2 ? kBarrierBlack : kBarrierYellow);
+            i % 2 ? kBarrierBlack : kBarrierOrange);
     engine::GameObject& root = Root(world, "Obstacle", "obstacle", std::move(model), {0, 0, 0, 1});
     auto& volume = root.AddComponent<engine::Collider>();
     volume.shape = engine::Collider::Shape::Box;
@@ -144,7 +146,7 @@ engine::GameObject& MakeSpeed(engine::World& world) {
         for (float side : {-1.0f, 1.0f})
             Add(model, box, Pose({side * 0.28f, y, 0}, {0, 0, -side * 45}, {0.8f, 0.2f, 0.2f}), kSpeedBlue);
     }
-    Add(model, box, Pose({0, -0.05f, 0.12f}, Vec3(0), {1.3f, 1.3f, 0.05f}), kBacking);
+    Add(model, box, Pose({0, -0.05f, -0.12f}, Vec3(0), {1.3f, 1.3f, 0.05f}), kBacking);
     engine::GameObject& root =
         Root(world, "Speed", "speed", Lifted(std::move(model)), {0.02f, 0.15f, 0.3f, 1});
     SphereVolume(root, 0.8f * kPickupScale);
@@ -158,17 +160,17 @@ engine::Mesh HeartModel(int segments, int rings) {
     engine::Mesh model;
     const Vec3 flat(1, 1, 0.45f);
     Add(model, engine::meshes::Box(), Pose({0, -0.05f, 0}, {0, 0, 45}, Vec3(kSide, kSide, kSide * 0.45f)),
-        kHeartRed);
+        kHeartPink);
     const engine::Mesh sphere = engine::meshes::Sphere(kSide * 0.5f, segments, rings);
     for (float side : {-1.0f, 1.0f})
-        Add(model, sphere, Pose({side * lobe, lobe - 0.05f, 0}, Vec3(0), flat), kHeartRed);
-    Add(model, engine::meshes::Box(), Pose({0, 0, 0.2f}, Vec3(0), {1.2f, 1.1f, 0.05f}), kBacking);
+        Add(model, sphere, Pose({side * lobe, lobe - 0.05f, 0}, Vec3(0), flat), kHeartPink);
+    Add(model, engine::meshes::Box(), Pose({0, 0, -0.2f}, Vec3(0), {1.2f, 1.1f, 0.05f}), kBacking);
     return Lifted(std::move(model));
 }
 
 engine::GameObject& MakeHeart(engine::World& world) {
     engine::GameObject& root =
-        Root(world, "Heart", "heart", HeartModel(20, 10), {0.3f, 0.02f, 0.08f, 1}, HeartModel(8, 5));
+        Root(world, "Heart", "heart", HeartModel(20, 10), {0.25f, 0.05f, 0.3f, 1}, HeartModel(8, 5));
     SphereVolume(root, 0.8f * kPickupScale);
     return root;
 }

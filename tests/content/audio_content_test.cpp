@@ -85,9 +85,13 @@ TEST_F(AudioContentTest, BuildsThePlayersWithTheBuiltInClipsAndThePlayersOwnMusi
     for (const auto& s : named.loopedSources)
         EXPECT_TRUE(s->loop);
     EXPECT_FALSE(named.oneShotSource->loop);
-    ASSERT_EQ(named.sounds.size(), 4u);
+    ASSERT_EQ(named.sounds.size(), 6u);
     EXPECT_EQ(named.sounds[3].name, "button_click");
     EXPECT_EQ(named.sounds[3].sound, sounds.soundInfos[3].clip) << "one clip, shared";
+    EXPECT_EQ(named.sounds[4].name, GameSoundController::kWinSting);
+    EXPECT_EQ(named.sounds[5].name, GameSoundController::kLoseSting);
+    EXPECT_EQ(MusicManager::instance->source->bus, engine::audio::Bus::Music);
+    EXPECT_EQ(named.oneShotSource->bus, engine::audio::Bus::Effects);
 }
 
 TEST_F(AudioContentTest, ThePickedPieceSetsTheRaceLengthAndPlays) {

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "content/car_templates.h"
+#include "content/track_look.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "racing/car/car_view.h"
 #include "racing/road_objects/road_fixture.h"
+#include "support/colour_vision.h"
 
 namespace {
 using engine::GameObject;
@@ -128,6 +132,140 @@ TEST_F(RoadObjectTemplatesTest, TheCarTouchesWhatStandsInItsLaneAndNothingInTheN
         Frames(1);
     }
     Racing::CarView::OnImpact.Leave<&RecordImpact>();
+}
+
+// What a viewer at `eye` looking along `dir` sees of `object`'s model: the colour of the nearest triangle
+// under each ray of a grid laid over the model's outline, as seen from there.
+std::vector<engine::Rgba> SeenColours(const GameObject& object, engine::Vec3 eye, engine::Vec3 dir) {
+    const auto& mesh = *object.GetComponent<engine::MeshRenderer>()->mesh;
+    std::vector<engine::Vec3> world;
+    for (const auto& p : mesh.positions)
+        world.push_back(object.transform().TransformPoint(p));
+    const engine::Vec3 right = engine::Normalized(glm::cross(engine::kUp, dir));
+    const engine::Vec3 up = glm::cross(dir, right);
+    const engine::Vec3 centre = object.transform().position();
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (const auto& w : world) {
+        const float u = glm::dot(w - centre, right), v = glm::dot(w - centre, up);
+        lo[0] = std::min(lo[0], u), hi[0] = std::max(hi[0], u);
+        lo[1] = std::min(lo[1], v), hi[1] = std::max(hi[1], v);
+    }
+    std::vector<engine::Rgba> seen;
+    constexpr int kGrid = 16;
+    for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j) {
+            const float u = lo[0] + (hi[0] - lo[0]) * (static_cast<float>(i) + 0.5f) / kGrid;
+            const float v = lo[1] + (hi[1] - lo[1]) * (static_cast<float>(j) + 0.5f) / kGrid;
+            // Rays run parallel to `dir` through the grid point, starting from the eye's distance.
+            const engine::Vec3 from = centre + right * u + up * v - dir * glm::dot(centre - eye, dir);
+            float nearest = std::numeric_limits<float>::max();
+            const engine::Rgba* colour = nullptr;
+            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const engine::Vec3 a = world[mesh.indices[t]], b = world[mesh.indices[t + 1]],
+                                   c = world[mesh.indices[t + 2]];
+                const engine::Vec3 e1 = b - a, e2 = c - a, p = glm::cross(dir, e2);
+                const float det = glm::dot(e1, p);
+                if (std::abs(det) < 1e-9f) continue;
+                const engine::Vec3 s0 = from - a;
+                const float bu = glm::dot(s0, p) / det;
+                const engine::Vec3 q = glm::cross(s0, e1);
+                const float bv = glm::dot(dir, q) / det;
+                const float d = glm::dot(e2, q) / det;
+                if (bu < 0 || bv < 0 || bu + bv > 1 || d <= 0 || d >= nearest) continue;
+                nearest = d;
+                colour = &mesh.colours[mesh.indices[t]];
+            }
+            if (colour) seen.push_back(*colour);
+        }
+    return seen;
+}
+
+TEST_F(RoadObjectTemplatesTest, EveryKindShowsItsFaceToTheOncomingCarInEveryLane) {
+    const struct {
+        GameObject* prefab;
+        engine::Rgba face;
+    } kinds[] = {{templates_.bonus.get(), content::kFaceColours.bonus},
+                 {templates_.obstacle.get(), content::kFaceColours.obstacle},
+                 {templates_.speed.get(), content::kFaceColours.speed},
+                 {templates_.heart.get(), content::kFaceColours.heart}};
+    // A flat road and a banked one: the spawner tilts pick-ups with the road.
+    const engine::Vec3 normals[] = {engine::kUp, engine::Normalized(engine::Vec3(0.35f, 1, 0))};
+    for (const engine::Vec3 normal : normals)
+        for (const auto& kind : kinds) {
+            const bool obstacle = kind.prefab == templates_.obstacle.get();
+            spawner().obstaclePrefab = templates_.obstacle;
+            spawner().bonusPrefab = kind.prefab;
+            spawner().addBonusProbability = 0;
+            StartOn(300, normal);
+            bool lanes[3] = {};
+            for (int n = 0; n < 8; ++n) {
+                if (obstacle)
+                    Racing::RoadObjectsManagerTestAccess::GenerateObstacle(spawner());
+                else
+                    Racing::RoadObjectsManagerTestAccess::GenerateBonus(spawner());
+            }
+            for (const auto& placed : spawner().PointsByObjects()) {
+                const int lane = LaneOf(placed.point);
+                lanes[lane] = true;
+                // The race camera: far back along the lane, a little above, looking at the object.
+                const engine::Vec3 at = placed.object->transform().position();
+                const engine::Vec3 eye = at - engine::kForward * 60.0f + engine::kUp * 8.0f;
+                const auto seen = SeenColours(*placed.object, eye, engine::Normalized(at - eye));
+                ASSERT_FALSE(seen.empty()) << kind.prefab->name();
+                const auto face = std::count(seen.begin(), seen.end(), kind.face);
+                EXPECT_GE(static_cast<double>(face) / static_cast<double>(seen.size()), 0.25)
+                    << kind.prefab->name() << " in lane " << lane << ": " << face << " of " << seen.size()
+                    << " rays meet its face colour; the rest meet what stands in front of it";
+            }
+            EXPECT_TRUE(lanes[0] && lanes[1] && lanes[2]) << kind.prefab->name() << ": placed in every lane";
+            spawner().UnInit();
+            world().Destroy(&level().gameObject());
+            Frames(1);
+        }
+}
+
+// Published values of the colour difference (Sharma, Wu and Dalal's test data), so that the table below
+// measures with the right ruler.
+TEST(ColourVisionTest, TheDifferenceAndTheSimulationsMatchKnownValues) {
+    using namespace testing_support;
+    EXPECT_NEAR(DeltaE2000Lab({50, 2.6772, -79.7751}, {50, 0, -82.7485}), 2.0425, 1e-4);  // pair 1
+    EXPECT_NEAR(DeltaE2000Lab({50, 2.5, 0}, {73, 25, -18}), 27.1492, 1e-4);               // pair 17
+    EXPECT_NEAR(DeltaE2000Lab({2.0776, 0.0795, -1.135}, {0.9033, -0.0636, -0.5514}), 0.9082, 1e-4);
+    EXPECT_NEAR(DeltaE2000({0, 0, 0}, {1, 1, 1}), 100, 0.01);
+    // A dichromat sees red and green alike; a tritanope sees blue and green alike; grey stays grey.
+    EXPECT_LT(DeltaE2000(Simulate({0.8, 0.3, 0.2}, Vision::Deuteranopia),
+                         Simulate({0.5, 0.45, 0.2}, Vision::Deuteranopia)),
+              DeltaE2000({0.8, 0.3, 0.2}, {0.5, 0.45, 0.2}) / 3);
+    for (Vision v : kVisions)
+        EXPECT_NEAR(Simulate({0.5, 0.5, 0.5}, v)[1], 0.5, 0.01) << Name(v);
+    EXPECT_NEAR(ContrastRatio({0, 0, 0}, {1, 1, 1}), 21, 1e-9);
+}
+
+TEST(RoadObjectColoursTest, EveryPairOfKindsReadsApartInEveryVisionAndEachFaceStandsOffTheAsphalt) {
+    using namespace testing_support;
+    const struct {
+        const char* name;
+        engine::Rgba colour;
+    } kinds[] = {{"bonus", content::kFaceColours.bonus},
+                 {"obstacle", content::kFaceColours.obstacle},
+                 {"speed", content::kFaceColours.speed},
+                 {"heart", content::kFaceColours.heart}};
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        for (size_t j = i + 1; j < std::size(kinds); ++j)
+            for (Vision v : kVisions) {
+                const double difference =
+                    DeltaE2000(Simulate(ToRgb(kinds[i].colour), v), Simulate(ToRgb(kinds[j].colour), v));
+                EXPECT_GE(difference, v == Vision::Normal ? 20 : 10)
+                    << kinds[i].name << " against " << kinds[j].name << " in " << Name(v) << " vision";
+            }
+    for (const char* track : {"0_coast", "1_hills", "2_canyon"}) {
+        const content::TrackLook look =
+            content::ReadTrackLook(std::string(RACING_SOURCE_DIR) + "/assets/tracks/" + track + ".json");
+        ASSERT_NE(look.displayName, "Track") << track << ": its look was read";
+        for (const auto& kind : kinds)
+            EXPECT_GE(ContrastRatio(ToRgb(kind.colour), ToRgb(look.asphalt)), 3.0)
+                << kind.name << " on the asphalt of " << track;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/audio/audio_bus.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
@@ -23,6 +24,8 @@ class WorldTest : public ::testing::Test {
         engine::Input::Reset();
         store_ = engine::SettingsStore::InMemory();
         engine::settings::Use(store_.get());
+        for (auto bus : {engine::audio::Bus::Music, engine::audio::Bus::Effects})
+            engine::audio::SetBusVolume(bus, 1);
         world_ = std::make_unique<engine::World>();
     }
     void TearDown() override {

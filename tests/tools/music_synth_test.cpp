@@ -32,10 +32,12 @@ struct Expected {
 };
 
 TEST(MusicSynth, TheBuildWritesEveryClipWithItsPromisedLength) {
+    // The menu tune plays once, so it lasts minutes of the menus.
     const Expected files[] = {
         {"race_overdrive", 72, 72}, {"race_boulevard", 96, 96},  {"race_midnight", 128, 128},
-        {"menu_theme", 32, 32},     {"impact", 0.2, 1.0},        {"bonus1", 0.1, 1.0},
-        {"bonus2", 0.1, 1.0},       {"button_click", 0.02, 0.2},
+        {"menu_theme", 180, 300},   {"impact", 0.2, 1.0},        {"bonus1", 0.1, 1.0},
+        {"bonus2", 0.1, 1.0},       {"button_click", 0.02, 0.2}, {"win_sting", 0.5, 3.0},
+        {"lose_sting", 0.5, 3.0},
     };
     std::set<double> raceLengths;
     for (const Expected& e : files) {

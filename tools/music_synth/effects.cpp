@@ -103,6 +103,58 @@ Mix ButtonClick() {
     return m;
 }
 
+// The win: a bright major fanfare, three rising notes and a held chord with a shimmer on top.
+Mix WinSting() {
+    Mix m(1.6);
+    const Voice brass{.wave = Wave::Saw,
+                      .detuneCents = 8,
+                      .attack = 0.01f,
+                      .decay = 0.25f,
+                      .sustain = 0.7f,
+                      .release = 0.35f,
+                      .cutoff = 3500,
+                      .gain = 0.28f};
+    const Voice bell{.wave = Wave::Fm,
+                     .attack = 0.002f,
+                     .decay = 0.6f,
+                     .sustain = 0.0f,
+                     .release = 0.3f,
+                     .fmRatio = 3.5f,
+                     .fmIndex = 1.2f,
+                     .gain = 0.18f};
+    const int run[] = {67, 72, 76};  // G4 C5 E5
+    for (int i = 0; i < 3; ++i)
+        AddNote(m, i * 0.12, 0.11, NoteFrequency(run[i]), 0.8f, brass);
+    for (int note : {72, 76, 79, 84})  // C major, held
+        AddNote(m, 0.36, 0.8, NoteFrequency(note), 0.9f, brass);
+    AddNote(m, 0.36, 0.4, NoteFrequency(96), 0.8f, bell);
+    AddNote(m, 0.5, 0.4, NoteFrequency(91), 0.6f, bell);
+    Finish(m, 0.85f, 0.25);
+    return m;
+}
+
+// The loss: two falling notes a tritone apart over a low, dying minor chord.
+Mix LoseSting() {
+    Mix m(1.5);
+    const Voice horn{.wave = Wave::Square,
+                     .pulseWidth = 0.35f,
+                     .attack = 0.02f,
+                     .decay = 0.3f,
+                     .sustain = 0.6f,
+                     .release = 0.4f,
+                     .cutoff = 1800,
+                     .vibratoDepth = 0.25f,
+                     .vibratoRate = 5,
+                     .vibratoDelay = 0.3f,
+                     .gain = 0.3f};
+    AddNote(m, 0.0, 0.28, NoteFrequency(64), 0.9f, horn);  // E4
+    AddNote(m, 0.3, 0.28, NoteFrequency(58), 0.9f, horn);  // B-flat 3
+    for (int note : {45, 52, 57, 60})                      // A minor, low
+        AddNote(m, 0.6, 0.6, NoteFrequency(note), 0.8f, horn);
+    Finish(m, 0.8f, 0.35);
+    return m;
+}
+
 }  // namespace
 
 std::vector<Effect> GameEffects() {
@@ -111,6 +163,8 @@ std::vector<Effect> GameEffects() {
     out.push_back({"bonus1", Bonus1()});
     out.push_back({"bonus2", Bonus2()});
     out.push_back({"button_click", ButtonClick()});
+    out.push_back({"win_sting", WinSting()});
+    out.push_back({"lose_sting", LoseSting()});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The contact sounds: an obstacle's crash, the two pick-up chimes and a button's click.
+// The short sounds: an obstacle's crash, the two pick-up chimes, a button's click, and the stings of the
+// win and lose panels.
 #include <string>
 #include <vector>
 

@@ -192,10 +192,21 @@ Song Menu() {
     s.scale = kMajor;
     s.progression = {
         {0, ChordKind::Major7}, {9, ChordKind::Minor7}, {5, ChordKind::Major7}, {7, ChordKind::Dom7}};
-    s.sections = {{2, kChords, 0.4f},
-                  {4, kChords | kBass | kHats | kLead, 0.5f, false, 0},
-                  {4, kChords | kBass | kDrums | kLead | kArp, 0.6f, false, 0},
-                  {2, kChords | kBass, 0.4f}};
+    // Played once, it lasts a long stay in the menus (about four minutes): four themes in turn, parts
+    // coming and going, so that it never sounds like one loop over again.
+    s.sections = {{4, kChords, 0.35f},
+                  {8, kChords | kBass | kHats | kLead, 0.5f, false, 0},
+                  {8, kChords | kBass | kDrums | kLead | kArp, 0.6f, true, 0},
+                  {8, kChords | kBass | kDrums | kLead, 0.65f, false, 1},
+                  {4, kChords | kArp, 0.4f},
+                  {8, kChords | kBass | kHats | kArp | kLead, 0.55f, false, 2},
+                  {8, kAll, 0.7f, true, 0},
+                  {8, kAll, 0.7f, false, 1},
+                  {4, kChords | kBass, 0.4f},
+                  {8, kChords | kBass | kDrums | kLead, 0.6f, false, 2},
+                  {8, kChords | kBass | kHats | kLead, 0.5f, false, 3},
+                  {8, kAll, 0.75f, true, 0},
+                  {4, kChords | kBass, 0.35f}};
     s.groove = Groove::Gentle;
     s.bassLine = BassLine::Roots;
     s.bass = {

@@ -1,6 +1,7 @@
 #include "content/visuals/visuals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -81,10 +82,30 @@ engine::Rgba Darker(engine::Rgba c, float k) {
 
 int RoadPieceOverlap(const Racing::LevelData& data) {
     if (data.roadParts.size() < 2) return 0;
-    const int wanted = (std::max(data.roadChangeOffsetId, 0) / 2 + 3) * data.interpSteps;
+    const Racing::Lane& centre = data.checkpointsCenterSmooth;
+    float lap = 0;
+    for (size_t i = 1; i < centre.size(); ++i)
+        lap += glm::distance(centre[i - 1].position, centre[i].position);
+    const float spacing = centre.size() > 1 ? lap / static_cast<float>(centre.size() - 1) : 0;
+    // The switching lead, and the road the race camera sees behind the car, on the narrowest screen too.
+    const int lead = (std::max(data.roadChangeOffsetId, 0) / 2 + 3) * data.interpSteps;
+    const int seen = spacing > 0 ? static_cast<int>(std::ceil(kRoadSeenBehindCar / spacing)) : 0;
     // Never more than half a part's average length: a piece must not reach over the one before it.
-    const int cap = static_cast<int>(data.checkpointsCenterSmooth.size() / data.roadParts.size() / 2);
-    return std::min(wanted, cap);
+    const int cap = static_cast<int>(centre.size() / data.roadParts.size() / 2);
+    return std::min(lead + seen, cap);
+}
+
+bool SmoothRange::Holds(int i, int count) const {
+    if (count <= 0) return false;
+    i = (i % count + count) % count;
+    return end > begin ? i >= begin && i < end : i >= begin || i < end;
+}
+
+SmoothRange RoadPieceRange(const Racing::LevelData& data, size_t k) {
+    const int n = static_cast<int>(data.checkpointsCenterSmooth.size());
+    if (k >= data.roadParts.size() || n < 2) return {};
+    const Racing::RoadPartData& part = data.roadParts[k];
+    return {((part.smoothBegin - RoadPieceOverlap(data)) % n + n) % n, (part.smoothEnd % n + n) % n};
 }
 
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
@@ -113,8 +134,8 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
         if (n < 2) continue;
         const engine::Transform& t = object->transform();
         // The part's stretch, reaching back by the overlap, cut into pieces of about equal length.
-        const int begin = ((part.smoothBegin - RoadPieceOverlap(data)) % n + n) % n;
-        const int end = (part.smoothEnd % n + n) % n;
+        const SmoothRange range = RoadPieceRange(data, k);
+        const int begin = range.begin, end = range.end;
         const int spans = end > begin ? end - begin : end - begin + n;
         const int chunk = std::max(1, road.chunkSpans);
         const int pieces = (spans + chunk - 1) / chunk;

@@ -25,9 +25,21 @@ inline constexpr float kGroundClearance = 2;
 // renderer can leave out, piece by piece, what the camera does not see).
 // Smooth points by which each road piece reaches back over the end of the piece before it. A part is
 // switched off a little before the car has left it (half the level's switching lead) and the camera looks
-// back over the car, so without this the road under and behind the car would vanish at each switch. The
-// shared stretch is the very same geometry, so it draws without flicker.
+// back over the car, so without this the road under and behind the car would vanish at each switch, and
+// the ground show in its place. It reaches back by the lead and kRoadSeenBehindCar. The shared stretch is
+// the very same geometry, so it draws without flicker.
 int RoadPieceOverlap(const Racing::LevelData& data);
+// World units of road behind the car that the race camera shows: on a 9:19.5 screen it hangs some 220
+// behind the car and its view's lower edge meets the road some 140 behind it; more over a crest.
+inline constexpr float kRoadSeenBehindCar = 240;
+
+// The smooth points [begin, end) whose road road part k draws (its own stretch and the overlap behind it);
+// the range wraps past the lap's end when end < begin. {0, 0} for a part the data does not have.
+struct SmoothRange {
+    int begin = 0, end = 0;
+    bool Holds(int smoothIndex, int count) const;
+};
+SmoothRange RoadPieceRange(const Racing::LevelData& data, size_t k);
 
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
                            const TrackLook& look);

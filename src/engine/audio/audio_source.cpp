@@ -16,7 +16,7 @@ float Clamp01(float v) {
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf(other), clip(other.clip), volume(other.volume), loop(other.loop) {
+    : ComponentOf(other), clip(other.clip), volume(other.volume), loop(other.loop), bus(other.bus) {
     oneShots_.reserve(kOneShotRoom);
 }
 
@@ -31,7 +31,7 @@ void AudioSource::WarnDisabled() const {
 }
 
 float AudioSource::Level(const Voice& v) const {
-    return Clamp01(Clamp01(volume) * v.scale);
+    return Clamp01(Clamp01(volume) * v.scale) * audio::BusVolume(bus);
 }
 
 audio::VoiceId AudioSource::StartVoice(const ClipPtr& c, float scale, bool looping, bool oneShot) {
@@ -39,7 +39,7 @@ audio::VoiceId AudioSource::StartVoice(const ClipPtr& c, float scale, bool loopi
     audio::PlayRequest request;
     request.clip = c;
     request.source = this->id();
-    request.volume = Clamp01(Clamp01(volume) * scale);
+    request.volume = Clamp01(Clamp01(volume) * scale) * audio::BusVolume(bus);
     request.loop = looping;
     request.oneShot = oneShot;
     return audio::Backend().Start(id, request) ? id : 0;
@@ -126,8 +126,9 @@ bool AudioSource::Advance(Voice& v, double dt, bool looping) {
 
 void AudioSource::Update() {
     if (paused_ || (!main_.id && oneShots_.empty())) return;
-    if (sentVolume_ != volume) {
+    if (sentVolume_ != volume || sentBusChanges_ != audio::BusChanges()) {
         sentVolume_ = volume;
+        sentBusChanges_ = audio::BusChanges();
         if (main_.id) audio::Backend().SetVolume(main_.id, Level(main_));
         for (const Voice& v : oneShots_)
             audio::Backend().SetVolume(v.id, Level(v));

@@ -10,11 +10,12 @@
 // A non-looping clip ends once `time` reaches its length (or sooner, when the device says it finished); its
 // time then reads 0 again. A paused source does not advance; Stop ends everything and rewinds.
 //
-// Cloning copies the settings (clip, volume, loop); the copy is silent until played. A disabled or
+// Cloning copies the settings (clip, volume, loop, bus); the copy is silent until played. A disabled or
 // destroyed source stops.
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_bus.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/recycling.h"
 #include "engine/scene/component.h"
@@ -27,6 +28,8 @@ class AudioSource : public ComponentOf<AudioSource> {
     ClipPtr clip;       // the clip that Play plays; changing it does not change what already plays
     float volume = 1;   // 0..1 (clamped); applies at once to what plays, one-shots included
     bool loop = false;  // read by Play, and at each end of the clip while it plays
+    // The bus whose volume scales everything this source plays (audio_bus.h).
+    audio::Bus bus = audio::Bus::Effects;
 
     AudioSource() { oneShots_.reserve(kOneShotRoom); }
     AudioSource(const AudioSource& other);
@@ -79,7 +82,8 @@ class AudioSource : public ComponentOf<AudioSource> {
     static constexpr size_t kOneShotRoom = 8;
     recycling::PooledVector<Voice> oneShots_;
     bool paused_ = false;
-    float sentVolume_ = 1;  // the volume the voices were last given
+    float sentVolume_ = 1;         // the volume the voices were last given
+    uint64_t sentBusChanges_ = 0;  // the buses' change count when they were
 };
 
 }  // namespace engine

@@ -65,8 +65,13 @@ class Button : public ComponentOf<Button, Control>, public PointerClickHandler {
     void Bind(Event<>& event) {
         onClick = [&event] { event.Raise(); };
     }
+    // Raised by every click a button takes, before its operation runs (the game's click sound joins it).
+    static inline Event<> OnAnyClick{"Button.OnAnyClick"};
+
     void OnPointerClick() override {
-        if (interactable && onClick) onClick();
+        if (!interactable) return;
+        OnAnyClick.Raise();
+        if (onClick) onClick();
     }
 };
 

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,9 +56,45 @@ bool SoundOutputLikely() {
     return false;
 }
 
+// Every voice is mixed this far below its level, so that the sum of the music and a burst of effects does
+// not saturate the mixer's 16-bit sum (it would take nearly three voices at full scale at once); the master
+// limiter then brings the sum back up by as much.
+constexpr float kHeadroom = 0.35f;
+
 int ToMixerVolume(float volume) {
     const float v = volume > 0 ? (volume < 1 ? volume : 1) : 0;
-    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+    return std::max(v > 0 ? 1 : 0, static_cast<int>(std::lround(v * kHeadroom * MIX_MAX_VOLUME)));
+}
+
+// The master bus: makes up the headroom and holds every sample at or under kCeiling (-1 dBFS). Peak
+// limiting with an instant attack, one gain for both channels, and a release of kRelease seconds, so that a
+// peak never passes the ceiling and the level comes back smoothly after it. Runs on the audio thread, over
+// the mixed 16-bit stereo stream, and touches nothing but its own state.
+struct Limiter {
+    static constexpr float kCeiling = 0.891f;  // -1 dBFS
+    static constexpr float kRelease = 0.25f;   // seconds for the gain to recover about 63% of the way
+    float gain = 1;
+    float recover = 0;  // per-frame factor toward 1, set when the device opens
+    int channels = 2;   // of the device's stream
+
+    void Run(int16_t* samples, int frames, int channels) {
+        constexpr float kMakeUp = 1 / kHeadroom, kFull = 32767;
+        for (int f = 0; f < frames; ++f) {
+            int16_t* frame = samples + static_cast<ptrdiff_t>(f) * channels;
+            float peak = 0;
+            for (int c = 0; c < channels; ++c)
+                peak = std::max(peak, std::fabs(static_cast<float>(frame[c]) * kMakeUp / kFull));
+            gain = 1 - (1 - gain) * recover;
+            if (peak * gain > kCeiling) gain = kCeiling / peak;
+            for (int c = 0; c < channels; ++c)
+                frame[c] = static_cast<int16_t>(std::lround(static_cast<float>(frame[c]) * kMakeUp * gain));
+        }
+    }
+};
+Limiter limiter;
+
+void RunLimiter(void* /*unused*/, Uint8* stream, int bytes) {
+    limiter.Run(reinterpret_cast<int16_t*>(stream), bytes / (2 * limiter.channels), limiter.channels);
 }
 
 }  // namespace
@@ -87,10 +125,19 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* why) {
     const char* driver = SDL_GetCurrentAudioDriver();
     mixer->driver_ = driver ? driver : "?";
     mixer->channelOwner_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    if (format == AUDIO_S16SYS && mixer->channels_ > 0) {
+        limiter.gain = 1;
+        limiter.channels = mixer->channels_;
+        limiter.recover = std::exp(-1.0f / (Limiter::kRelease * static_cast<float>(mixer->frequency_)));
+        Mix_SetPostMix(RunLimiter, nullptr);
+    } else {
+        engine::log::Warning(kTag, "the sound device is not 16-bit; the mix plays without its limiter");
+    }
     return mixer;
 }
 
 MixerAudio::~MixerAudio() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [handle, d] : data_) {

@@ -9,7 +9,9 @@
 //
 // With no usable sound device the mixer opens SDL's "dummy" driver instead, which keeps time without
 // sound, and says so once in the log. The SDL_AUDIODRIVER variable picks a driver as usual ("disk" writes
-// the mix to SDL_DISKAUDIOFILE). Main thread only; no mixer callbacks are used.
+// the mix to SDL_DISKAUDIOFILE). Main thread only, but for the master bus: every voice is mixed with
+// headroom, and a limiter on the mixer's post-mix hook (on the audio thread) makes the headroom up and keeps
+// every sample at or under -1 dBFS, so a burst of effects over the music never clips.
 #include <memory>
 #include <string>
 #include <unordered_map>

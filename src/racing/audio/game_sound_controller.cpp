@@ -1,6 +1,33 @@
 #include "racing/audio/game_sound_controller.h"
 
+#include "engine/audio/audio_bus.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/controls.h"
+#include "racing/ui/stored_progress.h"
+
 namespace Racing::Utils {
+
+void GameSoundController::ApplyStoredVolumes() {
+    namespace keys = UI::StoredProgress;
+    const engine::SettingsStore& store = engine::settings::Current();
+    const bool muted = store.GetInt(keys::kMuted, 0) == 1;
+    engine::audio::SetBusVolume(engine::audio::Bus::Music, muted ? 0 : store.GetFloat(keys::kMusicVolume, 1));
+    engine::audio::SetBusVolume(engine::audio::Bus::Effects,
+                                muted ? 0 : store.GetFloat(keys::kEffectsVolume, 1));
+}
+
+void GameSoundController::Awake() {
+    instance = SelfRef();
+    ApplyStoredVolumes();
+}
+
+void GameSoundController::OnEnable() {
+    engine::ui::Button::OnAnyClick.Join<&GameSoundController::OnButtonClick>(this);
+}
+
+void GameSoundController::OnDisable() {
+    engine::ui::Button::OnAnyClick.Leave<&GameSoundController::OnButtonClick>(this);
+}
 
 void GameSoundController::Start() {
     if (engine::AudioSource* m = music.get()) m->Play();

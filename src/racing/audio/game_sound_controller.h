@@ -26,8 +26,20 @@ class GameSoundController : public engine::ComponentOf<GameSoundController> {
     std::vector<engine::Ref<engine::AudioSource>> loopedSources;
     std::vector<SoundType> sounds;
 
-    void Awake() override { instance = SelfRef(); }
+    // The named sounds the game itself plays: a button's click, and the stings of the win and lose panels.
+    static constexpr const char* kClick = "button_click";
+    static constexpr const char* kWinSting = "win_sting";
+    static constexpr const char* kLoseSting = "lose_sting";
+
+    void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Sets the music and effects buses from the player's stored sound settings (racing/ui/stored_progress.h:
+    // MusicVolume and EffectsVolume, 0..1, default 1; Muted = 1 silences both). Runs when the controller is
+    // made; call it again after the settings change. What plays takes the new levels on the next frame.
+    static void ApplyStoredVolumes();
 
     // Plays the first sound named `name` (exact, case-sensitive) once on oneShotSource, at volume scale
     // `val`.
@@ -45,6 +57,8 @@ class GameSoundController : public engine::ComponentOf<GameSoundController> {
 
   private:
     const SoundType* Find(const std::string& name) const;
+    void OnButtonClick() { PlaySound(kClick, kClickVolume); }
+    static constexpr float kClickVolume = 0.6f;
 };
 
 }  // namespace Racing::Utils

@@ -49,6 +49,7 @@ class LevelInfo : public engine::ComponentOf<LevelInfo> {
     const Lane& CheckpointsRightSmooth() const { return data_->checkpointsRightSmooth; }
     const std::vector<engine::Ref<engine::GameObject>>& MainRoad() const { return mainRoad; }
     const std::vector<int>& NearestRoadCheckpoints() const { return data_->nearestRoadCheckpoints; }
+    const LevelData& Data() const { return *data_; }
     int InterpSteps() const { return interpSteps; }
 
     // The lane along which decorations are placed (the raw centre lane).

@@ -8,7 +8,9 @@
 #include "engine/settings/settings_store.h"
 #include "engine/tween/tween.h"
 #include "racing/ads/ad_mob_helper.h"
+#include "racing/audio/game_sound_controller.h"
 #include "racing/audio/music_manager.h"
+#include "racing/effects/reduced_motion.h"
 #include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
@@ -60,6 +62,13 @@ int StoredIndex(const char* key, size_t count) {
     return 0;
 }
 
+// A result panel's sting, on the effects bus, through the scene's sound controller (if it has one).
+void PlaySting(const char* name) {
+    constexpr float kStingVolume = 0.8f;
+    if (Utils::GameSoundController* sounds = Utils::GameSoundController::instance.get())
+        sounds->PlaySound(name, kStingVolume);
+}
+
 // Steps `index` by one and wraps it inside 0..count-1.
 int Step(int index, bool right, size_t count) {
     const int n = static_cast<int>(count);
@@ -81,6 +90,7 @@ void GameUI::OnDestroy() {
 }
 
 void GameUI::Update() {
+    ShowNitroReadiness();
     const char* screen = ScreenName();
     if (screen == shownScreen_) return;
     shownScreen_ = screen;
@@ -122,6 +132,7 @@ void GameUI::RemapReferences(engine::CloneMap& map) {
     map.Remap(timerText);
     map.Remap(lifesText);
     map.Remap(scoresText);
+    map.Remap(nitroButton);
     map.RemapAll(nitroObjects);
     map.Remap(brokenGlass);
     map.Remap(fader);
@@ -136,8 +147,27 @@ void GameUI::RemapReferences(engine::CloneMap& map) {
 // --- the race's display ---
 
 void GameUI::UpdateNitro(int count) {
+    nitroCharge_ = count;
     for (size_t i = 0; i < nitroObjects.size(); ++i)
         SetActive(nitroObjects[i], static_cast<int>(i) == count);
+    ShowNitroReadiness();
+}
+
+void GameUI::ShowNitroReadiness() {
+    engine::ui::Button* button = nitroButton.get();
+    if (!button) return;
+    const bool ready = nitroCharge_ >= kFullNitroCharge;
+    button->interactable = ready;  // below full charge it shows its disabled colour: dim
+    if (!ready) return;
+    // Ready: a warm orange that swells to a bright one and back, twice a second; steady bright with less
+    // motion.
+    constexpr engine::Rgba kLow{0.95f, 0.45f, 0.1f, 1}, kHigh{1.0f, 0.78f, 0.25f, 1};
+    constexpr float kPi = 3.14159265f, kPulsesPerSecond = 2;
+    const float t = Effects::ReducedMotion()
+                        ? 1.0f
+                        : 0.5f + 0.5f * std::sin(2 * kPi * kPulsesPerSecond * engine::Time::unscaledTime());
+    button->color = {kLow.r + (kHigh.r - kLow.r) * t, kLow.g + (kHigh.g - kLow.g) * t,
+                     kLow.b + (kHigh.b - kLow.b) * t, 1};
 }
 
 void GameUI::UpdateGameInfo(int lifes, int scores) {
@@ -180,11 +210,13 @@ void GameUI::ShowBroken() {
 void GameUI::ShowWin(float time) {
     if (LeaderBoardUI* board = leaderboardWin.get()) board->Refresh(time, true);
     SetActive(panelWin, true);
+    PlaySting(Utils::GameSoundController::kWinSting);
 }
 
 void GameUI::ShowLose(float time) {
     if (LeaderBoardUI* board = leaderboardLose.get()) board->Refresh(time, false);
     SetActive(panelLose, true);
+    PlaySting(Utils::GameSoundController::kLoseSting);
 }
 
 // --- the menu flow ---
@@ -234,6 +266,7 @@ void GameUI::OnPause(bool pause) {
 }
 
 void GameUI::OnNitroStart() {
+    if (nitroCharge_ < kFullNitroCharge) return;
     OnNitro.Raise();
 }
 

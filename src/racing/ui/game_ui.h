@@ -46,6 +46,10 @@ class GameUI : public engine::ComponentOf<GameUI> {
     engine::Ref<LeaderBoardUI> leaderboardLose, leaderboardWin;
     engine::Ref<engine::ui::Label> timerText, lifesText, scoresText;
     std::vector<engine::Ref<engine::GameObject>> nitroObjects;  // entry i shows charge level i
+    // Fires the boost; lit and pulsing at full charge, dim (and taking no clicks) below it.
+    engine::Ref<engine::ui::Button> nitroButton;
+    // The charge the race counts bonuses up to (Game::scoresToNitro - 1): the boost can be fired only then.
+    static constexpr int kFullNitroCharge = 4;
     engine::Ref<engine::ui::Image> brokenGlass;
     engine::Ref<engine::ui::Image> fader;
     // Cars.
@@ -73,6 +77,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
 
     // Called by the race controller.
     void UpdateNitro(int count);
+    int nitroCharge() const { return nitroCharge_; }
     void UpdateGameInfo(int lifes, int scores);
     void SetGameTime(float timer);
     void ShowBroken();
@@ -87,6 +92,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void OnStart();
     void OnMainMenu();
     void OnPause(bool pause);
+    // Fires the boost (OnNitro) only at full charge; nothing below it.
     void OnNitroStart();
     void OnExit();
     void OnPrivacy(bool show);
@@ -116,7 +122,10 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void RefreshCar(int index);
     void RefreshTrack(int index);
 
+    void ShowNitroReadiness();
+
     const char* shownScreen_ = "None";
+    int nitroCharge_ = 0;
 };
 
 }  // namespace Racing::UI

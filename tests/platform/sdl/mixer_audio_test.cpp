@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,8 +56,8 @@ class MixerAudioTest : public testing_support::WorldTest {
         return s;
     }
     // The loudness (RMS of 16-bit samples) of what the device wrote over the next `ms` milliseconds, after
-    // letting what is already buffered go by.
-    double LevelOver(int ms) {
+    // letting what is already buffered go by; its peak in `peak`.
+    double LevelOver(int ms, int* peak = nullptr) {
         Wait(60);
         const uintmax_t from = std::filesystem::file_size(output_);
         Wait(ms);
@@ -66,8 +67,11 @@ class MixerAudioTest : public testing_support::WorldTest {
         in.seekg(static_cast<std::streamoff>(from));
         in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
         double sum = 0;
-        for (int16_t s : samples)
+        if (peak) *peak = 0;
+        for (int16_t s : samples) {
             sum += static_cast<double>(s) * s;
+            if (peak) *peak = std::max(*peak, std::abs(static_cast<int>(s)));
+        }
         return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
     }
 
@@ -130,6 +134,38 @@ TEST_F(MixerAudioTest, PlayPauseResumeAndStopAreHeard) {
     s.Stop();
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_LT(LevelOver(100), 1);
+}
+
+// Five tones at half scale at once would reach two and a half times full scale: the master limiter holds
+// the sum at -1 dBFS without crushing it, and each bus's volume scales what sounds on it.
+TEST_F(MixerAudioTest, TheMasterNeverPassesMinusOneDbfsAndEachBusScalesItsVoices) {
+    constexpr int kCeiling = 29205;  // -1 dBFS, and a step of rounding
+    AudioSource& s = NewSource(mixer_->LoadClip(testing_support::WriteTone(dir_ / "tone.wav", 22050 * 3)));
+    s.Play();
+    Frames(1);
+    int peak = 0;
+    const double alone = LevelOver(150, &peak);
+    EXPECT_NEAR(peak, 16000, 400) << "one voice passes at its own level, headroom made up";
+    for (int i = 0; i < 4; ++i)
+        s.PlayOneShot(s.clip, 1);
+    Frames(1);
+    const double together = LevelOver(200, &peak);
+    EXPECT_LE(peak, kCeiling);
+    EXPECT_GT(together, 1.5 * alone) << "limited, not crushed";
+    s.Stop();
+    Wait(1200);  // the limiter recovers
+
+    s.Play();
+    engine::audio::SetBusVolume(engine::audio::Bus::Effects, 0.5f);
+    Frames(1);
+    EXPECT_NEAR(LevelOver(150) / alone, 0.5, 0.05) << "the effects bus at half";
+    engine::audio::SetBusVolume(engine::audio::Bus::Music, 0.1f);
+    Frames(1);
+    EXPECT_NEAR(LevelOver(150) / alone, 0.5, 0.05) << "the music bus leaves an effect alone";
+    s.bus = engine::audio::Bus::Music;
+    s.Play();
+    Frames(1);
+    EXPECT_NEAR(LevelOver(150) / alone, 0.1, 0.03) << "and takes a source on it";
 }
 
 TEST_F(MixerAudioTest, TheDeviceEndsAClipInRealTimeAndLongClipsShareOneMusicStream) {

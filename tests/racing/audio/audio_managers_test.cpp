@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/controls.h"
 #include "platform/headless/silent_audio.h"
 #include "racing/audio/game_sound_controller.h"
 #include "racing/audio/music_manager.h"
 #include "racing/audio/sound_manager.h"
+#include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -225,6 +228,72 @@ class NamedSoundsTest : public AudioPlayersTest {
     ClipPtr hum_ = AudioClip::Silent("hum", 1), siren_ = AudioClip::Silent("siren", 1),
             rain_ = AudioClip::Silent("rain", 1);
 };
+
+TEST_F(NamedSoundsTest, TheStoredSoundSettingsSetTheBusesAndEveryVoiceFollows) {
+    namespace keys = Racing::UI::StoredProgress;
+    using engine::audio::Bus;
+    engine::GameObject& musicObject = world().CreateObject("Music");
+    AudioSource& music = Source(musicObject, true);
+    music.bus = Bus::Music;
+    music.clip = AudioClip::Silent("theme", 20);
+    music.volume = 0.5f;
+    music.Play();
+    gsc_->PlayLooped("hum", 1);
+    Frames(1);
+    auto volumeOf = [&](const char* clip) {
+        for (const PlayedSound& p : audio_.LiveVoices())
+            if (p.clip == clip) return p.volume;
+        return -1.0f;
+    };
+    const struct {
+        const char* what;
+        float musicVolume, effectsVolume;
+        int muted;
+        float theme, hum;  // heard
+    } cases[] = {
+        {"the defaults", -1, -1, -1, 0.5f, 1},
+        {"each bus its own", 0.4f, 0.8f, 0, 0.2f, 0.8f},
+        {"out of range is clamped", 3, -2, 0, 0.5f, 0},
+        {"muted silences both", 0.4f, 0.8f, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SettingsStore& store = engine::settings::Current();
+        store.DeleteAll();
+        if (c.musicVolume != -1) store.SetFloat(keys::kMusicVolume, c.musicVolume);
+        if (c.effectsVolume != -1) store.SetFloat(keys::kEffectsVolume, c.effectsVolume);
+        if (c.muted >= 0) store.SetInt(keys::kMuted, c.muted);
+        GameSoundController::ApplyStoredVolumes();
+        Frames(1);
+        EXPECT_FLOAT_EQ(volumeOf("theme"), c.theme);
+        EXPECT_FLOAT_EQ(volumeOf("hum"), c.hum);
+    }
+    store_->DeleteAll();
+    GameSoundController::ApplyStoredVolumes();
+    gsc_->PlaySound("siren", 0.5f);
+    EXPECT_FLOAT_EQ(audio_.played().back().volume, 0.5f) << "a new voice starts at its bus's level";
+}
+
+TEST_F(NamedSoundsTest, EveryButtonClickSoundsTheClickUntilTheControllerGoes) {
+    gsc_->sounds.push_back({GameSoundController::kClick, chime_});
+    engine::GameObject& buttonObject = world().CreateObject("Button");
+    auto& button = buttonObject.AddComponent<engine::ui::Button>();
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    button.OnPointerClick();
+    ASSERT_EQ(clicks, 1);
+    ASSERT_FALSE(audio_.played().empty());
+    EXPECT_EQ(audio_.played().back().clip, "chime");
+    button.interactable = false;
+    const size_t heard = audio_.played().size();
+    button.OnPointerClick();
+    EXPECT_EQ(audio_.played().size(), heard) << "a button that takes no click makes no sound";
+    button.interactable = true;
+    gsc_->gameObject().SetActive(false);
+    button.OnPointerClick();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(audio_.played().size(), heard) << "a disabled controller no longer listens";
+}
 
 TEST_F(NamedSoundsTest, MusicStartsBeforeTheFirstFrameWhenSet) {
     EXPECT_EQ(GameSoundController::instance.get(), gsc_);

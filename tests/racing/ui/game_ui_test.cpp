@@ -1,5 +1,6 @@
 // The menus' controller on the game's own panels: the race display, the screens, the garage and the track
 // choice, and what they keep in the settings store.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +62,8 @@ class GameUITest : public testing_support::WorldTest {
     }
     static void CountMainMenu() { ++mainMenus; }
     static inline int mainMenus = 0;
+    static void CountNitro() { ++nitros; }
+    static inline int nitros = 0;
 
     GameUI& ui() { return *ui_; }
     static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
@@ -102,6 +105,38 @@ TEST_F(GameUITest, TheRaceDisplayShowsLivesPointsTimeAndOneNitroIndicator) {
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Shown(ui().nitroObjects[static_cast<size_t>(i)]), i == count) << count << " " << i;
     }
+}
+
+TEST_F(GameUITest, TheNitroFiresOnlyAtFullChargeAndItsButtonSaysWhenItIsReady) {
+    nitros = 0;
+    GameUI::OnNitro.Join<&GameUITest::CountNitro>();
+    ui().OnStart();
+    ASSERT_TRUE(ui().nitroButton);
+    engine::ui::Button& button = *ui().nitroButton;
+    for (int charge = 0; charge <= GameUI::kFullNitroCharge; ++charge) {
+        SCOPED_TRACE(charge);
+        ui().UpdateNitro(charge);
+        const bool full = charge == GameUI::kFullNitroCharge;
+        EXPECT_EQ(button.interactable, full) << "dim below full charge";
+        button.OnPointerClick();  // the button
+        ui().OnNitroStart();      // Space
+        EXPECT_EQ(nitros, full ? 2 : 0);
+    }
+    // Ready, it pulses; with less motion it holds one bright colour.
+    std::vector<float> greens;
+    for (int i = 0; i < 8; ++i) {
+        Frames(4);
+        greens.push_back(button.color.g);
+    }
+    EXPECT_GT(
+        *std::max_element(greens.begin(), greens.end()) - *std::min_element(greens.begin(), greens.end()),
+        0.15f);
+    store_->SetInt(keys::kReducedMotion, 1);
+    Frames(1);
+    const engine::Rgba steady = button.color;
+    Frames(7);
+    EXPECT_EQ(button.color, steady);
+    GameUI::OnNitro.Leave<&GameUITest::CountNitro>();
 }
 
 TEST_F(GameUITest, TheFirstFadeToEndHidesTheBrokenGlassWhileASecondStillRuns) {
