@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: style check, unit and integration tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a kill -9 check of the store, a short run of every fuzzer over its seed corpus,
+# UndefinedBehaviorSanitizer, the instruction counts of a race and of the start (scripts/perf_guard.sh),
+# a kill -9 check of the store, a short run of every fuzzer over its seed corpus,
 # and the browser build played in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +21,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run=()
 command -v xvfb-run > /dev/null && run=(xvfb-run -a -s '-screen 0 1280x720x24')
 (cd "$root/build/test" && "${run[@]}" ctest --output-on-failure -j"$jobs")
+
+echo "== instruction counts (Release: a seeded race and the start against bench/instruction_counts.txt)"
+"$root/scripts/perf_guard.sh"
 
 echo "== crash safety (50 kill -9 during progress writes)"
 "$root/scripts/crash_safety.sh" 50 "$root/build/test/progress_writer"

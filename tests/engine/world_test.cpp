@@ -274,6 +274,24 @@ TEST_F(WorldLifecycle, TheStorageOfADestroyedObjectAndItsComponentsIsPoisoned) {
 }
 #endif
 
+TEST_F(WorldLifecycle, DelayedDestructionsEachFallDueAtTheirOwnTime) {
+    // Asked in a shuffled order, some at once, one destroyed outright before its time comes.
+    const int delays[] = {7, 2, 9, 2, 5, 1, 8, 3};  // in frames of 1/60 s, less a little
+    std::vector<Ref<GameObject>> refs;
+    for (int d : delays) {
+        GameObject& o = world().CreateObject("o");
+        refs.push_back(o.ref());
+        world().Destroy(&o, (static_cast<float>(d) - 0.5f) / 60.0f);
+    }
+    world().Destroy(refs[2].get());
+    for (int frame = 1; frame <= 10; ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < refs.size(); ++i)
+            EXPECT_EQ(static_cast<bool>(refs[i]), i != 2 && delays[i] > frame)
+                << "object " << i << " frame " << frame;
+    }
+}
+
 TEST_F(WorldLifecycle, DelayedDestructionCountsScaledTime) {
     GameObject& o = world().CreateObject("o");
     Ref<GameObject> ref = o.ref();

@@ -2,7 +2,10 @@
 // screen: the time from the first request to the main menu drawn, a race frame's work (the world's update
 // and its draw calls, timed inside the page over 10 s of racing), and the page's memory then.
 //
-//   node tests/web/browser_bench.mjs build/web
+//   node tests/web/browser_bench.mjs build/web [WIDTHxHEIGHT] [DEVICE_PIXEL_RATIO]   (default 844x390 at 3)
+//
+// The frames a second of the race (frames drawn over the 10 s) show whether the page holds 60 there; the page
+// caps its pixel ratio at 2 and lowers its resolution in steps while frames run long (its log says so).
 //
 // Goals: the main menu within 2 s of the first request on 127.0.0.1, a race frame's work under 2 ms, the
 // page's memory under 150 MB. Prints one line per figure and a JSON line; exits 77 when the browser cannot
@@ -11,7 +14,9 @@ import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, tapButton } from './page_driver.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
-const phone = { viewport: { width: 844, height: 390 }, touch: true, scale: 3 };
+const [phoneWidth, phoneHeight] = (process.argv[3] ?? '844x390').split('x').map(Number);
+const phone = { viewport: { width: phoneWidth, height: phoneHeight }, touch: true,
+                scale: Number(process.argv[4] ?? 3) };
 
 let browser;
 try {
@@ -27,6 +32,8 @@ const context = await browser.newContext({ viewport: phone.viewport, hasTouch: t
                                            deviceScaleFactor: phone.scale });
 const page = await context.newPage();
 page.states = new StateLines(page);
+const scaleSteps = [];  // the page's lines on lowering its resolution
+page.on('console', m => { if (m.text().includes('resolution scale')) scaleSteps.push(m.text()); });
 const c = { touch: true };
 
 // From the request to the first state line that shows the main menu (its frame has been drawn).
@@ -59,8 +66,11 @@ server.kill();
 
 const mb = v => (v / (1024 * 1024)).toFixed(1);
 console.log(`main menu drawn ${menuMs} ms after the request (goal: under 2000)`);
+console.log(`${phoneWidth}x${phoneHeight} at ${phone.scale} device pixels per CSS pixel: ${(count / 10).toFixed(1)} frames a second`);
+console.log(`resolution: ${scaleSteps.length ? scaleSteps.join('; ') : 'never lowered'}`);
 console.log(`race frame work over ${count} frames: p50 ${p50} ms, p95 ${p95} ms, p99 ${p99} ms, max ${max} ms (goal: under 2)`);
 console.log(`memory: wasm heap ${mb(memory.wasm)} MB, JS heap ${mb(memory.js)} MB (goal: under 150 together)`);
-console.log(JSON.stringify({ menu_ms: menuMs, frames: count, work_p50_ms: p50, work_p95_ms: p95, work_p99_ms: p99,
+console.log(JSON.stringify({ viewport: `${phoneWidth}x${phoneHeight}`, dpr: phone.scale, fps: count / 10,
+                             menu_ms: menuMs, frames: count, work_p50_ms: p50, work_p95_ms: p95, work_p99_ms: p99,
                              work_max_ms: max, wasm_heap_mb: Number(mb(memory.wasm)), js_heap_mb: Number(mb(memory.js)),
                              task_ms: metrics.TaskDuration ? Math.round(metrics.TaskDuration * 1000) : undefined }));

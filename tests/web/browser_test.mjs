@@ -69,13 +69,15 @@ async function play(browser, url, c) {
       throw new Error(`the game did not start on the sound values: ${menu}`);
   }
 
-  // The canvas fills the page at the device's pixel ratio, within the game's shapes.
+  // The canvas fills the page at the device's pixel ratio up to 2 (lowered by steps down to half that while
+  // frames run long), within the game's shapes.
   const size = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     return { w: canvas.width, h: canvas.height, cssW: canvas.clientWidth, cssH: canvas.clientHeight };
   });
   const aspect = size.cssW / size.cssH;
-  if (Math.abs(size.w - size.cssW * c.scale) > 1 || aspect > 21 / 9 + 0.01 || size.cssH > c.viewport.height)
+  const most = size.cssW * Math.min(c.scale, 2);
+  if (size.w > most + 1 || size.w < most / 2 - 1 || aspect > 21 / 9 + 0.01 || size.cssH > c.viewport.height)
     throw new Error(`canvas ${JSON.stringify(size)} does not fit the page at ${c.scale}x`);
 
   await mustTap(page, c, 'GarageButton');

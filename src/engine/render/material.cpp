@@ -67,6 +67,12 @@ const Rgba* Material::Find(std::string_view param) const {
     return nullptr;
 }
 
+int Material::ColorIndex(std::string_view param) const {
+    for (size_t i = 0; i < colors_.size(); ++i)
+        if (colors_[i].first == param) return static_cast<int>(i);
+    return -1;
+}
+
 Rgba Material::GetColor(std::string_view param) const {
     const Rgba* c = Find(param);
     return c ? *c : Rgba{0, 0, 0, 0};

@@ -36,6 +36,11 @@ class Material {
     Rgba GetColor(std::string_view param) const;
     // Sets the named colour, adding the parameter when the material lacks it.
     void SetColor(std::string_view param, Rgba color);
+    // The place of the named parameter in colors(), or -1. A material never loses a parameter, so a place
+    // stays good while the material lives: a caller that sets one colour often finds its name once.
+    int ColorIndex(std::string_view param) const;
+    Rgba ColorAt(int index) const { return colors_[static_cast<size_t>(index)].second; }
+    void SetColorAt(int index, Rgba color) { colors_[static_cast<size_t>(index)].second = color; }
     using ColorList = recycling::PooledVector<std::pair<std::string, Rgba>>;
     const ColorList& colors() const { return colors_; }
 

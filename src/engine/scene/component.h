@@ -19,6 +19,10 @@ class Transform;
 class CloneMap;
 class World;
 class Collider;
+namespace ui {
+class Control;
+class Canvas;
+}  // namespace ui
 
 enum HookBits : unsigned { kHookUpdate = 1, kHookLateUpdate = 2 };
 
@@ -59,6 +63,11 @@ class Component {
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     virtual void RemapReferences(CloneMap& /*map*/) {}
     virtual unsigned HookMask() const = 0;
+
+    // The component as an interface control or canvas, or nullptr: the interface's walks ask every component
+    // of every shown object, and a virtual call is far cheaper there than a dynamic_cast.
+    virtual const ui::Control* AsControl() const { return nullptr; }
+    virtual const ui::Canvas* AsCanvas() const { return nullptr; }
 
   private:
     friend class World;

@@ -307,6 +307,10 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
     return copy;
 }
 
+bool World::LaterDue(const DelayedDestroy& a, const DelayedDestroy& b) {
+    return a.due != b.due ? a.due > b.due : a.order > b.order;
+}
+
 void World::MarkDoomed(GameObject& o) {
     o.doomed_ = true;
     for (auto& c : o.components_)
@@ -319,7 +323,9 @@ void World::MarkDoomed(GameObject& o) {
 void World::Destroy(GameObject* object, float delay) {
     if (!object || object->doomed_) return;
     if (delay > 0) {
-        recycling::AppendWithRoom(delayed_, DelayedDestroy{object->id_, delay});
+        recycling::AppendWithRoom(delayed_,
+                                  DelayedDestroy{object->id_, destroyClock_ + delay, delayedAsked_++});
+        std::push_heap(delayed_.begin(), delayed_.end(), LaterDue);
         return;
     }
     MarkDoomed(*object);
@@ -377,16 +383,12 @@ void World::DestroyQueuedNow() {
 }
 
 void World::ProcessDestruction() {
-    for (size_t i = 0; i < delayed_.size();) {
-        DelayedDestroy& d = delayed_[i];
-        d.remaining -= time_.deltaTime;
-        if (d.remaining <= 0) {
-            if (GameObject* o = ResolveObject(d.object)) Destroy(o);
-            delayed_[i] = delayed_.back();
-            delayed_.pop_back();
-        } else {
-            ++i;
-        }
+    destroyClock_ += time_.deltaTime;
+    while (!delayed_.empty() && delayed_.front().due <= destroyClock_) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), LaterDue);
+        const SlotId due = delayed_.back().object;
+        delayed_.pop_back();
+        if (GameObject* o = ResolveObject(due)) Destroy(o);
     }
     if (!destroyQueue_.empty()) DestroyQueuedNow();
 }

@@ -143,11 +143,17 @@ class World {
     std::vector<Component*> startQueue_, startWork_;
     std::vector<Component*> updateList_, lateUpdateList_;
     std::vector<SlotId> destroyQueue_;
+    // Destructions after a delay, as a heap by when they fall due on destroyClock_ (the scaled time that the
+    // ends of frames have counted), so that a frame looks only at those that are due.
     struct DelayedDestroy {
         SlotId object;
-        float remaining;
+        double due;
+        uint64_t order;  // of the asking: equal times fall due in that order
     };
     std::vector<DelayedDestroy> delayed_;
+    static bool LaterDue(const DelayedDestroy& a, const DelayedDestroy& b);  // the heap's order
+    double destroyClock_ = 0;
+    uint64_t delayedAsked_ = 0;
     // Scratch kept between clones and destructions, so that they allocate nothing once grown. Each user
     // swaps it out for the time it works, so a clone made from a hook inside another one stays correct.
     CloneMap cloneScratch_;

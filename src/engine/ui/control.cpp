@@ -13,7 +13,7 @@ namespace {
 // The first control of an object, enabled or not (layout does not depend on what shows).
 const Control* ControlOf(const GameObject& o) {
     for (const auto& c : o.components())
-        if (auto* control = dynamic_cast<const Control*>(c.get())) return control;
+        if (const Control* control = c->AsControl()) return control;
     return nullptr;
 }
 
@@ -34,7 +34,8 @@ Frame ChildFrame(const GameObject& object, int w, int h) {
 // The rectangle that the controls of `object` are laid out in, and the scale there.
 Frame ParentFrame(const GameObject& object, int w, int h) {
     const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    if (const auto* canvas = object.GetComponent<Canvas>()) return {screen, canvas->ScaleFactor(w, h)};
+    for (const auto& c : object.components())
+        if (const Canvas* canvas = c->AsCanvas()) return {screen, canvas->ScaleFactor(w, h)};
     const Transform* parent = object.transform().parent();
     if (!parent) return {screen, 1.0f};
     return ChildFrame(parent->gameObject(), w, h);

@@ -40,6 +40,15 @@ class Control : public Component {
 
     // The rectangle inside `parent` with `scale` screen pixels per reference pixel.
     Rect Layout(const Rect& parent, float scale) const;
+
+    // Which of the basic controls this is (controls.h, rich_label.h), so that drawing needs no dynamic_cast.
+    enum class Kind : unsigned char { Other, Panel, Image, Strokes, Label, RichLabel, Button };
+    Kind kind() const { return kind_; }
+
+    const Control* AsControl() const final { return this; }
+
+  protected:
+    Kind kind_ = Kind::Other;  // set by each basic control's constructor; copies keep it
 };
 
 // The root of a user interface: its rectangle is the whole screen. Offsets and font sizes of the controls
@@ -55,6 +64,7 @@ class Canvas : public ComponentOf<Canvas> {
 
     void OnEnable() override;
     void OnDisable() override;
+    const Canvas* AsCanvas() const final { return this; }
 
   private:
     friend class EnabledList<Canvas>;

@@ -14,6 +14,7 @@ namespace engine::ui {
 // A container that groups and places controls; draws its colour (none by default) as a background.
 class Panel : public ComponentOf<Panel, Control> {
   public:
+    Panel() { kind_ = Kind::Panel; }
     Rgba color{0, 0, 0, 0};
     float cornerRadius = 0;  // reference pixels
 };
@@ -21,6 +22,7 @@ class Panel : public ComponentOf<Panel, Control> {
 // A coloured rectangle; its colour's alpha is its opacity.
 class Image : public ComponentOf<Image, Control> {
   public:
+    Image() { kind_ = Kind::Image; }
     Rgba color{1, 1, 1, 1};
     float cornerRadius = 0;
 };
@@ -30,6 +32,7 @@ class Image : public ComponentOf<Image, Control> {
 // `thickness` reference pixels wide. Its colour's alpha fades it, as an image's does.
 class Strokes : public ComponentOf<Strokes, Image> {
   public:
+    Strokes() { kind_ = Kind::Strokes; }
     struct Segment {
         Vec2 from, to;
     };
@@ -40,6 +43,7 @@ class Strokes : public ComponentOf<Strokes, Image> {
 // A line or block of text.
 class Label : public ComponentOf<Label, Control> {
   public:
+    Label() { kind_ = Kind::Label; }
     std::string text;
     float fontSize = 28;  // reference pixels
     Rgba color{1, 1, 1, 1};
@@ -51,7 +55,10 @@ class Label : public ComponentOf<Label, Control> {
 // in the same frame as the press). It becomes the selected control when pressed.
 class Button : public ComponentOf<Button, Control>, public PointerClickHandler {
   public:
-    Button() { raycastTarget = true; }
+    Button() {
+        raycastTarget = true;
+        kind_ = Kind::Button;
+    }
 
     Rgba color{0.2f, 0.45f, 0.85f, 1};
     Rgba pressedColor{0.15f, 0.32f, 0.62f, 1};  // while held down over it

@@ -72,8 +72,7 @@ bool TakesClicks(const GameObject& o) {
 }
 
 bool MayKeepFocus(const Control& c) {
-    const auto* button = dynamic_cast<const Button*>(&c);
-    return c.IsVisible() && (!button || button->interactable);
+    return c.IsVisible() && (c.kind() != Control::Kind::Button || static_cast<const Button&>(c).interactable);
 }
 
 void WorldEvents::Step() {

@@ -27,8 +27,9 @@ std::vector<Placed> Focusable(const World& world) {
                         });
     std::vector<Placed> out;
     for (size_t i = 0; i < shown.size(); ++i) {
-        const auto* button = dynamic_cast<const Button*>(shown[i].control);
-        if (!button || !button->interactable) continue;
+        if (shown[i].control->kind() != Control::Kind::Button) continue;
+        const auto* button = static_cast<const Button*>(shown[i].control);
+        if (!button->interactable) continue;
         // What the pointer would meet at the button's centre: the last control drawn there that meets it.
         const Vec2 centre = shown[i].rect.centre();
         const Control* top = nullptr;

@@ -15,7 +15,10 @@ namespace engine::ui {
 
 class RichLabel : public ComponentOf<RichLabel, Label> {
   public:
-    RichLabel() { raycastTarget = true; }
+    RichLabel() {
+        raycastTarget = true;
+        kind_ = Kind::RichLabel;
+    }
     // A copy parses its own text: the parsed pieces are views into the label's own shown text.
     RichLabel(const RichLabel& other) : ComponentOf<RichLabel, Label>(other), linkColor(other.linkColor) {}
 

@@ -13,12 +13,18 @@ namespace {
 
 using Visit = std::function<void(const Control&, const Rect&, float)>;
 
+const Canvas* CanvasOf(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (const Canvas* canvas = c->AsCanvas()) return canvas;
+    return nullptr;
+}
+
 void Walk(const GameObject& object, Rect parent, float scale, const Visit& visit) {
     if (!object.activeInHierarchy()) return;
     Rect childFrame = parent;
     bool placed = false;
     for (const auto& c : object.components()) {
-        const auto* control = dynamic_cast<const Control*>(c.get());
+        const Control* control = c->AsControl();
         if (!control) continue;
         const Rect r = control->Layout(parent, scale);
         if (!placed) {
@@ -29,8 +35,7 @@ void Walk(const GameObject& object, Rect parent, float scale, const Visit& visit
     }
     for (const Transform* child : object.transform().children()) {
         // A canvas inside another is a root of its own, walked in its own turn.
-        if (const auto* inner = child->gameObject().GetComponent<Canvas>(); inner && inner->enabled())
-            continue;
+        if (const Canvas* inner = CanvasOf(child->gameObject()); inner && inner->enabled()) continue;
         Walk(child->gameObject(), childFrame, scale, visit);
     }
 }
@@ -93,27 +98,47 @@ void BuildUiDrawList(const World& world, int width, int height, UiDrawList& out)
     const detail::FocusState* focus = detail::FocusOf(world);
     const Control* ringed = focus && focus->ringShown ? focus->control.get() : nullptr;
     ForEachShownControl(world, width, height, [&](const Control& c, const Rect& r, float scale) {
-        if (const auto* panel = dynamic_cast<const Panel*>(&c)) {
-            if (panel->color.a > 0)
-                out.items.push_back(
-                    {UiDrawItem::Kind::Rect, r, panel->color, panel->cornerRadius * scale, 0, {}});
-        } else if (const auto* strokes = dynamic_cast<const Strokes*>(&c)) {
-            AddStrokes(*strokes, r, scale, out);
-        } else if (const auto* image = dynamic_cast<const Image*>(&c)) {
-            if (image->color.a > 0)
-                out.items.push_back(
-                    {UiDrawItem::Kind::Rect, r, image->color, image->cornerRadius * scale, 0, {}});
-        } else if (const auto* button = dynamic_cast<const Button*>(&c)) {
-            const Rgba color = !button->interactable              ? button->disabledColor
-                               : IsHeldDown(button->gameObject()) ? button->pressedColor
-                                                                  : button->color;
-            if (color.a > 0)
-                out.items.push_back({UiDrawItem::Kind::Rect, r, color, button->cornerRadius * scale, 0, {}});
-        } else if (const auto* rich = dynamic_cast<const RichLabel*>(&c)) {
-            AddText(*rich, rich->spans(), r, scale, rich->linkColor, out);
-        } else if (const auto* label = dynamic_cast<const Label*>(&c)) {
-            out.spans.assign(1, TextSpan{label->text, -1});
-            AddText(*label, out.spans, r, scale, label->color, out);
+        switch (c.kind()) {
+            case Control::Kind::Panel: {
+                const auto& panel = static_cast<const Panel&>(c);
+                if (panel.color.a > 0)
+                    out.items.push_back(
+                        {UiDrawItem::Kind::Rect, r, panel.color, panel.cornerRadius * scale, 0, {}});
+                break;
+            }
+            case Control::Kind::Strokes:
+                AddStrokes(static_cast<const Strokes&>(c), r, scale, out);
+                break;
+            case Control::Kind::Image: {
+                const auto& image = static_cast<const Image&>(c);
+                if (image.color.a > 0)
+                    out.items.push_back(
+                        {UiDrawItem::Kind::Rect, r, image.color, image.cornerRadius * scale, 0, {}});
+                break;
+            }
+            case Control::Kind::Button: {
+                const auto& button = static_cast<const Button&>(c);
+                const Rgba color = !button.interactable              ? button.disabledColor
+                                   : IsHeldDown(button.gameObject()) ? button.pressedColor
+                                                                     : button.color;
+                if (color.a > 0)
+                    out.items.push_back(
+                        {UiDrawItem::Kind::Rect, r, color, button.cornerRadius * scale, 0, {}});
+                break;
+            }
+            case Control::Kind::RichLabel: {
+                const auto& rich = static_cast<const RichLabel&>(c);
+                AddText(rich, rich.spans(), r, scale, rich.linkColor, out);
+                break;
+            }
+            case Control::Kind::Label: {
+                const auto& label = static_cast<const Label&>(c);
+                out.spans.assign(1, TextSpan{label.text, -1});
+                AddText(label, out.spans, r, scale, label.color, out);
+                break;
+            }
+            case Control::Kind::Other:
+                break;
         }
         if (&c == ringed) AddFocusRing(r, scale, out);
     });

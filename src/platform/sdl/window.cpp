@@ -17,6 +17,7 @@
 #include "platform/sdl/gl_ui.h"
 #include "platform/sdl/input_translation.h"
 #include "platform/sdl/muted_stderr.h"
+#include "platform/sdl/quick_video_start.h"
 #include "platform/sdl/screenshot.h"
 
 namespace platform::sdl {
@@ -95,7 +96,8 @@ bool DisplayAvailable(std::string* why, bool keepForWindow) {
     };
     if (SDL_WasInit(SDL_INIT_VIDEO)) return shown(SDL_GetCurrentVideoDriver());
     // Drivers that find no display print their own lines (see muted_stderr.h); `why` says it in one.
-    if (WithStderrMuted([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); }) != 0) {
+    if (WithStderrMuted(
+            [] { return WithQuickVideoStart([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); }); }) != 0) {
         if (why) *why = std::string("SDL video cannot start: ") + SDL_GetError();
         return false;
     }
@@ -129,7 +131,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
     WindowResources res;
     if (videoKeptForWindow)
         videoKeptForWindow = false;  // started by DisplayAvailable, handed over to this window
-    else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    else if (WithQuickVideoStart([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); }) != 0)
         return Fail(std::string("SDL video cannot start: ") + SDL_GetError());
     res.video = true;
 

@@ -45,8 +45,23 @@ struct Page {
     long workCount = 0;
     int touchId = -1;     // the finger that acts as the pointer
     bool resized = true;  // the window has changed size since the canvas was last fitted
+    // Resolution: the step of kScaleSteps in use, and the frame intervals being judged for the next one.
+    size_t scaleStep = 0;
+    double judgedMs = 0;
+    int judgedFrames = 0;
 };
 Page page;
+
+// The drawing buffer's pixels per CSS pixel are the device's ratio up to kMostPixelRatio (a third device
+// pixel per CSS pixel fills more than twice the pixels of two, for a sharpness few eyes see on a phone),
+// times a resolution scale that goes down one step whenever the frames of a judged stretch run long. It never
+// comes back up, so that the picture does not swing between two sizes.
+constexpr double kMostPixelRatio = 2;
+constexpr double kScaleSteps[] = {1.0, 0.85, 0.7, 0.6, 0.5};
+constexpr int kJudgedFrames = 60;  // frames in one stretch
+constexpr double kLongFrameMs =
+    18.5;                            // a stretch whose mean interval is longer holds under 54 frames a second
+constexpr long kSettleFrames = 120;  // the first frames (loading, shader compiles) are not judged
 
 // Sizes the canvas to the page, within the game's range of shapes, at the device's pixel ratio.
 void FitCanvas() {
@@ -55,7 +70,8 @@ void FitCanvas() {
     double cw = w, ch = h;
     if (cw / ch > kWidestAspect) cw = ch * kWidestAspect;
     if (cw / ch < kTallestAspect) ch = cw / kTallestAspect;
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio =
+        std::min(emscripten_get_device_pixel_ratio(), kMostPixelRatio) * kScaleSteps[page.scaleStep];
     const int pw = std::max(1, static_cast<int>(std::lround(cw * ratio)));
     const int ph = std::max(1, static_cast<int>(std::lround(ch * ratio)));
     if (pw == page.width && ph == page.height && cw == page.cssWidth && ch == page.cssHeight) return;
@@ -184,6 +200,23 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 // look at its layout.)
 constexpr long kFitEvery = 30;
 
+// Counts one frame interval (ms) into the stretch being judged, and lowers the resolution a step when the
+// stretch ran long.
+void JudgeFrame(double intervalMs) {
+    // A stall far beyond any frame (a hidden tab, a debugger) says nothing of the drawing's cost.
+    if (intervalMs > 250) return;
+    page.judgedMs += intervalMs;
+    if (++page.judgedFrames < kJudgedFrames) return;
+    const double mean = page.judgedMs / page.judgedFrames;
+    page.judgedMs = 0;
+    page.judgedFrames = 0;
+    if (mean <= kLongFrameMs || page.scaleStep + 1 >= std::size(kScaleSteps)) return;
+    ++page.scaleStep;
+    page.resized = true;
+    std::printf("[info] web: frames took %.1f ms: resolution scale %.2f\n", mean,
+                kScaleSteps[page.scaleStep]);
+}
+
 void Frame() {
     if (page.resized || page.frames % kFitEvery == 0) {
         page.resized = false;
@@ -191,6 +224,7 @@ void Frame() {
     }
     const double now = emscripten_get_now();
     const float step = page.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - page.previous) / 1000.0);
+    if (page.frames > kSettleFrames && page.visible && page.attentive) JudgeFrame(now - page.previous);
     page.previous = now;
     engine::Input::BeginFrame();
     // A long stall (a hidden tab wakes up) counts as one ordinary frame, not as seconds of racing.

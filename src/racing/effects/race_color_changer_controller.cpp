@@ -21,8 +21,10 @@ void RaceColorChangerController::AddGameObject(engine::GameObject& go) {
         for (const engine::MaterialPtr& material : renderer->materials()) {
             const MaterialParamInfo* entry = data->Match(*material);
             if (!entry) continue;
-            engine::recycling::AppendWithRoom(entries_,
-                                              Entry{go.id(), {material, &entry->paramName}, {}, false});
+            // A match has the parameter, so its place is found here once rather than by name every frame.
+            const int index = material->ColorIndex(entry->paramName);
+            engine::recycling::AppendWithRoom(
+                entries_, Entry{go.id(), {material, &entry->paramName, index}, {}, false});
             if (!handler) {
                 if (freeHandlers_.empty()) {
                     handlers_.emplace_back();
@@ -74,7 +76,7 @@ void RaceColorChangerController::ChangeColor() {
     step_ = {};
     if (entries_.empty()) return;  // nothing to blend: no step ends, and the cycle is over
     for (Entry& e : entries_) {
-        e.from = e.info.material->GetColor(*e.info.paramName);
+        e.from = e.info.material->ColorAt(e.info.paramIndex);
         e.inStep = true;
     }
     ++stepsStarted_;
@@ -87,7 +89,7 @@ void RaceColorChangerController::ChangeColor() {
 
 void RaceColorChangerController::Blend(float t) {
     for (const Entry& e : entries_)
-        if (e.inStep) e.info.material->SetColor(*e.info.paramName, BlendColor(e.from, stepColor_, t));
+        if (e.inStep) e.info.material->SetColorAt(e.info.paramIndex, BlendColor(e.from, stepColor_, t));
 }
 
 void RaceColorChangerController::StopChanging() {

@@ -28,6 +28,7 @@ namespace Racing::Utils {
 struct MaterialParamInfoCommon {
     engine::MaterialPtr material;
     const std::string* paramName = nullptr;
+    int paramIndex = -1;  // its place in the material's colours, found once at registration
 };
 
 class RaceColorChangerController : public engine::ComponentOf<RaceColorChangerController> {

@@ -125,8 +125,4 @@ ColorChangerDataResult LoadColorChangerData(const std::string& path) {
     return ParseColorChangerData(*file.text, path);
 }
 
-engine::Rgba BlendColor(engine::Rgba a, engine::Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 }  // namespace Racing::Utils

@@ -53,7 +53,10 @@ struct ColorChangerDataResult {
 ColorChangerDataResult ParseColorChangerData(std::string_view json, std::string_view sourceName);
 ColorChangerDataResult LoadColorChangerData(const std::string& path);
 
-// The same colour blend for every changer: a to b by t in 0..1.
-engine::Rgba BlendColor(engine::Rgba a, engine::Rgba b, float t);
+// The same colour blend for every changer: a to b by t in 0..1. Inline: a step blends every registered
+// material every frame.
+inline engine::Rgba BlendColor(engine::Rgba a, engine::Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 
 }  // namespace Racing::Utils

@@ -8,14 +8,21 @@ void Rotator::Start() {
     speed = engine::random::Range(-maxSpeed, maxSpeed);
 }
 
+namespace {
+// A turn about a world axis through the object's own position: the position stays where it is, so only the
+// rotation is set (turning about a point would read and set the position back, at twice the cost).
+void TurnInPlace(engine::Transform& t, engine::Vec3 axis, float degrees) {
+    t.SetRotation(glm::normalize(engine::AngleAxis(degrees, axis) * t.rotation()));
+}
+}  // namespace
+
 void Rotator::Update() {
     engine::Transform& t = transform();
-    t.RotateAround(t.position(), t.forward(), engine::Time::deltaTime() * speed);
+    TurnInPlace(t, t.forward(), engine::Time::deltaTime() * speed);
 }
 
 void RotatorUniversal::Update() {
-    engine::Transform& t = transform();
-    t.RotateAround(t.position(), axis, engine::Time::deltaTime() * speed);
+    TurnInPlace(transform(), axis, engine::Time::deltaTime() * speed);
 }
 
 }  // namespace Racing::Utils

@@ -15,7 +15,11 @@ void TouchController::Update() {
 }
 
 void SwipeController::Update() {
-    if (engine::Input::IsPointerOverUI()) {
+    // Only a pointer that is down, or went down or up this frame, is asked about: finding what lies under it
+    // walks the interface, and an idle pointer raises nothing whatever it hovers over.
+    const bool active = engine::Input::GetMouseButtonDown(0) || engine::Input::GetMouseButton(0) ||
+                        engine::Input::GetMouseButtonUp(0);
+    if (active && engine::Input::IsPointerOverUI()) {
         isPrevPressed = true;
         return;
     }

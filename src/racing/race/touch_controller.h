@@ -22,7 +22,7 @@ class SwipeController : public engine::ComponentOf<SwipeController> {
     void Update() override;
 
     float currentX = 0, currentY = 0;
-    bool isPrevPressed = false;  // the pointer was over the interface in the previous frame
+    bool isPrevPressed = false;  // a pointer down was over the interface in the previous frame
 };
 
 }  // namespace Racing

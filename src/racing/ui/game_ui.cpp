@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
@@ -171,26 +172,46 @@ void GameUI::ShowNitroReadiness() {
 }
 
 void GameUI::UpdateGameInfo(int lifes, int scores) {
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "Lifes: %d", lifes);
-    SetText(lifesText, std::string_view(text, static_cast<size_t>(n)));
-    n = std::snprintf(text, sizeof text, "%d", scores);
-    SetText(scoresText, std::string_view(text, static_cast<size_t>(n)));
+    if (!shown_.infoSet || lifes != shown_.lifes || scores != shown_.scores) {
+        char text[32];
+        int n = std::snprintf(text, sizeof text, "Lifes: %d", lifes);
+        shown_.lifesText.assign(text, static_cast<size_t>(n));
+        n = std::snprintf(text, sizeof text, "%d", scores);
+        shown_.scoresText.assign(text, static_cast<size_t>(n));
+        shown_.lifes = lifes;
+        shown_.scores = scores;
+        shown_.infoSet = true;
+    }
+    SetText(lifesText, shown_.lifesText);
+    SetText(scoresText, shown_.scoresText);
 }
 
+namespace {
+// The minutes and seconds that TimeToStringMMSS shows for `time` (> 0).
+std::pair<double, double> ShownMinutesSeconds(float time) {
+    const double t = time;
+    return {std::floor(t / 60), std::round(std::fmod(t, 60))};
+}
+}  // namespace
+
 void GameUI::SetGameTime(float timer) {
-    SetText(timerText, TimeToStringMMSS(timer));
+    // The text changes once a second: it is formatted only then.
+    const auto [minutes, seconds] = timer > 0 ? ShownMinutesSeconds(timer) : std::pair<double, double>{0, 0};
+    if (minutes != shown_.minutes || seconds != shown_.seconds) {
+        shown_.time = TimeToStringMMSS(timer);
+        shown_.minutes = minutes;
+        shown_.seconds = seconds;
+    }
+    SetText(timerText, shown_.time);
 }
 
 std::string GameUI::TimeToStringMMSS(float time) {
     if (!(time > 0)) return "00:00";
-    const double t = time;
-    const double minutes = std::floor(t / 60);
-    const double seconds = std::fmod(t, 60);
+    const auto [minutes, seconds] = ShownMinutesSeconds(time);
     // std::round takes halves away from zero; both values are whole numbers then, so "%.0f" prints them
     // exactly, however large.
     char text[64];
-    const int n = std::snprintf(text, sizeof text, "%02.0f:%02.0f", minutes, std::round(seconds));
+    const int n = std::snprintf(text, sizeof text, "%02.0f:%02.0f", minutes, seconds);
     return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
 }
 

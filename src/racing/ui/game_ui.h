@@ -126,6 +126,13 @@ class GameUI : public engine::ComponentOf<GameUI> {
 
     const char* shownScreen_ = "None";
     int nitroCharge_ = 0;
+    // What the race counters show, kept so that a frame whose shown values stay the same formats nothing.
+    struct ShownCounters {
+        double minutes = -1, seconds = -1;  // of the countdown as TimeToStringMMSS shows it
+        int lifes = 0, scores = 0;
+        bool infoSet = false;
+        std::string time = "00:00", lifesText, scoresText;
+    } shown_;
 };
 
 }  // namespace Racing::UI

@@ -11,7 +11,9 @@ using Racing::SwipeController;
 using Racing::TouchController;
 
 bool overUI = false;
+int overUIQueries = 0;
 bool OverUI() {
+    ++overUIQueries;
     return overUI;
 }
 
@@ -98,6 +100,19 @@ TEST_F(Pointer, NothingIsRaisedOverTheInterfaceAndTheFirstFrameAfterOnlyRemember
     EXPECT_FLOAT_EQ(swipe->currentX, 50);
     engine::Input::PointerReleased({50, 60});
     Frames(1);
+}
+
+TEST_F(Pointer, AnIdlePointerIsNeverLookedUpInTheInterface) {
+    // Finding what lies under the pointer walks the interface: a race frame without a press must not pay it.
+    overUI = true;
+    engine::Input::PointerMoved({500, 300});
+    overUIQueries = 0;
+    Frames(30);
+    EXPECT_EQ(overUIQueries, 0);
+    EXPECT_TRUE(seen.events.empty());
+    Tap(500);
+    EXPECT_GT(overUIQueries, 0) << "a press is looked up";
+    EXPECT_TRUE(seen.events.empty()) << "and it was over the interface";
 }
 
 TEST_F(Pointer, SwipesReportPressMotionAndRelease) {
