@@ -48,8 +48,8 @@ constexpr NamedKey kKeys[] = {
 
 // The screens a script can wait for: the names GameUI::ScreenName gives (a menu flow test holds the two
 // together).
-constexpr std::string_view kScreens[] = {"MainMenu", "Garage", "TrackChoice", "Race",
-                                         "Paused",   "Win",    "Lose",        "Privacy"};
+constexpr std::string_view kScreens[] = {"MainMenu", "Garage", "TrackChoice", "Race",    "Paused",
+                                         "Win",      "Lose",   "Privacy",     "Settings"};
 
 bool IsScreen(std::string_view name) {
     return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
@@ -123,7 +123,8 @@ std::optional<std::vector<MenuStep>> ParseMenuScript(std::string_view text, std:
                 return bad("until:SCREEN or until:SCREEN:SECONDS");
             // Refused now rather than after the longest wait: the screens are a fixed list.
             if (!IsScreen(step.name))
-                return bad("until:MainMenu|Garage|TrackChoice|Race|Paused|Win|Lose|Privacy[:SECONDS]");
+                return bad(
+                    "until:MainMenu|Garage|TrackChoice|Race|Paused|Win|Lose|Privacy|Settings[:SECONDS]");
         } else {
             return bad("press, press?, key, tap, wait or until");
         }
