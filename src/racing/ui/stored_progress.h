@@ -20,6 +20,12 @@ inline constexpr const char* kRacesStarted = "RacesStarted";
 // ad's reward is.
 inline constexpr const char* kTrackWins = "TrackWins";
 inline constexpr const char* kCarFinishes = "CarFinishes";
+// A best per track, beside the one BestResult of all tracks: + track index. The best is the longest race
+// time on that track (as BestResult's is), float seconds; with the car that drove it (int) and the day,
+// int YYYYMMDD. The run itself is kept as a record file in the data folder (content/race_records.h).
+inline constexpr const char* kTrackBestTime = "TrackBestTime";
+inline constexpr const char* kTrackBestCar = "TrackBestCar";
+inline constexpr const char* kTrackBestDate = "TrackBestDate";
 
 // The player's settings (the settings panel). Absent keys read as the default given.
 inline constexpr const char* kShowFps = "ShowFPS";              // int 0 or 1, default 0: the frame rate shows
@@ -32,6 +38,7 @@ inline constexpr const char* kMuted = "Muted";                  // int 0 or 1, d
 inline constexpr const char* kReducedMotion = "ReducedMotion";
 inline constexpr const char* kTextSize = "TextSize";    // int percent: 100 (default), 130 or 160
 inline constexpr const char* kVibration = "Vibration";  // int 0 or 1, default 1: rumble on hits and pick-ups
+inline constexpr const char* kGhost = "Ghost";          // int 0 or 1, default 1: the best run's ghost races
 
 inline std::string CarUnlockedKey(int car) {
     return kIsCarBoth + std::to_string(car);
@@ -44,6 +51,15 @@ inline std::string TrackWinsKey(int track) {
 }
 inline std::string CarFinishesKey(int car) {
     return kCarFinishes + std::to_string(car);
+}
+inline std::string TrackBestTimeKey(int track) {
+    return kTrackBestTime + std::to_string(track);
+}
+inline std::string TrackBestCarKey(int track) {
+    return kTrackBestCar + std::to_string(track);
+}
+inline std::string TrackBestDateKey(int track) {
+    return kTrackBestDate + std::to_string(track);
 }
 
 }  // namespace Racing::UI::StoredProgress
