@@ -15,6 +15,7 @@
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/object_hyperlinks.h"
 #include "racing/ui/settings_panel.h"
+#include "racing/ui/track_best.h"
 #include "racing/ui/unlock_offer.h"
 
 namespace content {
@@ -193,6 +194,12 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     best.PlaceAt({0.5f, 0}, {570, 50}, {0, 16});
     leaderboard.bestResTest = &best;
     board = &leaderboard;
+    auto& trackBest = b.Label("TrackBest", panel, "", 32);
+    trackBest.color = {1, 0.85f, 0.35f, 1};
+    trackBest.PlaceAt({0.5f, 0}, {620, 50}, {0, 140});
+    auto& trackBestLine = trackBest.gameObject().AddComponent<Racing::UI::TrackBestLine>();
+    trackBestLine.shows = Racing::UI::TrackBestLine::Shows::Result;
+    trackBestLine.label = &trackBest;
     b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
         .PlaceAt({0.5f, 0}, {300, 84}, {-160, 40});
     b.Button("AgainButton", panel, "Race again", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed)
@@ -481,6 +488,10 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         ui.panelSelectRace = panel.ref();
         b.Title(panel, "Choose a track");
         BuildBrowser(b, panel, self, &GameUI::OnNextTrack, ui.trackCaption);
+        auto& trackBest = b.Label("TrackBest", panel, "", 26);
+        trackBest.color = {1, 0.85f, 0.35f, 1};
+        trackBest.PlaceAt({0.5f, 0}, {560, 36}, {0, 252});
+        trackBest.gameObject().AddComponent<Racing::UI::TrackBestLine>().label = &trackBest;
         auto& race = b.Button("RaceButton", panel, "Race!", Call(self, &GameUI::OnStart), kPrimary,
                               kPrimaryPressed, 40);
         race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
