@@ -16,7 +16,7 @@ for track in 0 1 2; do
   "$racing" --ads off --track "$track" --car "$track" --seed $((7 + track)) --width 640 --height 360 \
     --taps "1.5:R,2.5:R,4:L,6:L,7.2:R,9:L" --frames 3000 --record "$dir/window$track.json" \
     > "$dir/window$track.out" 2> "$dir/window$track.err" || true
-  [ -s "$dir/window$track.json" ] || { echo "track $track: the window kept no record" >&2; cat "$dir/window$track.err" >&2; exit 1; }
+  [ -s "$dir/window$track.json" ] || { echo "track $track: the window kept no record" >&2; grep -v "screen:" "$dir/window$track.err" >&2; exit 1; }
   kept=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["line"])' "$dir/window$track.json")
   replayed=$("$racing" --headless --replay "$dir/window$track.json" 2> /dev/null | tail -n 1)
   if [ "$kept" != "$replayed" ]; then
