@@ -3,6 +3,7 @@
 //   racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
 //          [--screenshot FILE] [--frames N] [--width W] [--height H] [--taps "t1:R,t2:L,..."]
 //          [--script "press:StartButton,until:Lose,..."] [--ads off|house|SCRIPT]
+//          [--replay FILE|CODE] [--record FILE]
 //
 // The window opens on the main menu; with a track, a car, taps or the autoplay driver asked for it starts
 // that race at once. The headless run plays one race, or the menu script, and prints a JSON summary as the
