@@ -38,7 +38,6 @@ inline constexpr const char* kMuted = "Muted";                  // int 0 or 1, d
 inline constexpr const char* kReducedMotion = "ReducedMotion";
 inline constexpr const char* kTextSize = "TextSize";    // int percent: 100 (default), 130 or 160
 inline constexpr const char* kVibration = "Vibration";  // int 0 or 1, default 1: rumble on hits and pick-ups
-inline constexpr const char* kGhost = "Ghost";          // int 0 or 1, default 1: the best run's ghost races
 
 inline std::string CarUnlockedKey(int car) {
     return kIsCarBoth + std::to_string(car);
