@@ -4,6 +4,18 @@
 
 namespace engine {
 
+namespace {
+float shownFrameTime = 0;
+}  // namespace
+
+float ShownFrameTime() {
+    return shownFrameTime;
+}
+
+void SetShownFrameTime(float seconds) {
+    shownFrameTime = seconds > 0 ? seconds : 0;
+}
+
 int FixedStepClock::Advance(float realSeconds, float maxCatchUp) {
     if (!(realSeconds > 0)) return 0;  // a clock that went back, or not a number, runs nothing
     unstepped_ += std::min(realSeconds, maxCatchUp);

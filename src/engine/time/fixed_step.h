@@ -19,4 +19,10 @@ class FixedStepClock {
     float unstepped_ = 0;
 };
 
+// The real seconds between the last two shown frames, where the backend shows frames at a rate of their
+// own (the window); 0 where each step is a shown frame (headless, a fixed frame count). What a frame-rate
+// counter shows, since every step's own delta time is the fixed step.
+float ShownFrameTime();
+void SetShownFrameTime(float seconds);
+
 }  // namespace engine

@@ -236,7 +236,10 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
                 frame == 0 ? kFixedStep : static_cast<float>(now - previous) / static_cast<float>(frequency);
             previous = now;
             int steps = 1;
-            if (!fixedStep && frame > 0) steps = clock.Advance(realStep);
+            if (!fixedStep && frame > 0) {
+                steps = clock.Advance(realStep);
+                engine::SetShownFrameTime(realStep);
+            }
             bool stopped = false;
             for (int step = 0; step < steps && !stopped && open; ++step) {
                 if (step > 0) poll();
@@ -279,6 +282,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
         }
         if (fixedStep) world.RemoveSystem(&renderer);
         engine::UsePoseBlend(nullptr);
+        engine::SetShownFrameTime(0);
     }
     return code;
 }
