@@ -28,7 +28,8 @@ Racing::RaceRecord Round(long round) {
     r.result = "lose";
     r.raceTime = static_cast<float>(round);
     const int taps = 200 + static_cast<int>(round % 300);
-    for (int i = 0; i < taps; ++i) r.taps.push_back({(i + 1) * 7 + round % 5, (i + round) % 2 == 0});
+    for (int i = 0; i < taps; ++i)
+        r.taps.push_back({(i + 1) * 7 + round % 5, (i + round) % 2 == 0});
     r.line = std::string(static_cast<size_t>(round % 2000), 'x');
     return r;
 }
@@ -64,8 +65,8 @@ int Check(const std::filesystem::path& folder, long printed) {
     if (!r) return printed == 0 ? (std::printf("0\n"), 0) : Fail("the kept run is refused: " + error);
     const long seed = static_cast<long>(r->seed);
     if (seed < printed || seed > printed + 1)
-        return Fail("the kept run is round " + std::to_string(seed) + " after round " + std::to_string(printed) +
-                    " returned");
+        return Fail("the kept run is round " + std::to_string(seed) + " after round " +
+                    std::to_string(printed) + " returned");
     if (r->taps != Round(seed).taps || r->line != Round(seed).line)
         return Fail("the kept run of round " + std::to_string(seed) + " is not that round's");
     std::printf("%ld\n", seed);
