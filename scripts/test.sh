@@ -30,6 +30,8 @@ echo "== instruction counts (Release: a seeded race and the start against bench/
 
 echo "== crash safety (50 kill -9 during progress writes)"
 "$root/scripts/crash_safety.sh" 50 "$root/build/test/progress_writer"
+echo "== crash safety of the kept runs (50 kill -9 during record writes)"
+"$root/scripts/crash_safety_records.sh" 50 "$root/build/test/record_writer"
 
 echo "== fuzzers"
 if [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then

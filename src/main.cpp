@@ -3,6 +3,7 @@
 //   racing [--headless] [--autoplay] [--track N] [--car N] [--seed S] [--data-dir DIR] [--fps F]
 //          [--screenshot FILE] [--frames N] [--width W] [--height H] [--taps "t1:R,t2:L,..."]
 //          [--script "press:StartButton,until:Lose,..."] [--ads off|house|SCRIPT]
+//          [--replay FILE|CODE] [--record FILE]
 //
 // The window opens on the main menu; with a track, a car, taps or the autoplay driver asked for it starts
 // that race at once. The headless run plays one race, or the menu script, and prints a JSON summary as the
@@ -27,6 +28,7 @@
 #include "content/car_templates.h"
 #include "content/menu_script.h"
 #include "content/race_session.h"
+#include "content/replay.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/random.h"
@@ -54,6 +56,7 @@ struct Options {
     content::RaceView camera = content::RaceView::Follow;
     std::string dataDir;
     std::string screenshot;
+    std::string record;  // --record: where the run's record is written
     long frames = 0;
     int width = 1280, height = 720;
 };
@@ -81,6 +84,8 @@ void Usage() {
         "                          off headless); SCRIPT e.g. "
         "\"interstitial=loaded,closed;rewarded=loaded,reward,closed\"\n"
         "  --camera VIEW           follow|chase|lane|bonnet|pivot, the race view (default follow)\n"
+        "  --replay FILE|CODE      race a kept run again from its record file or race code\n"
+        "  --record FILE           keep the run as a record file\n"
         "  --help                  this text\n",
         content::kTrackCount - 1, content::kCarCount - 1);
 }
@@ -183,6 +188,17 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (!value(v)) return std::nullopt;
             if (v.empty()) return bad(v);  // not a quiet way of saying the player's own folder
             o.dataDir = v;
+        } else if (arg == "--replay") {
+            std::string error;
+            if (!value(v)) return std::nullopt;
+            if (!content::ReadReplay(v, o.race, error)) {
+                std::fprintf(stderr, "racing: %s\n", error.c_str());
+                return std::nullopt;
+            }
+            o.raceAsked = true;
+        } else if (arg == "--record") {
+            if (!value(v) || v.empty()) return bad(v);
+            o.record = v;
         } else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -245,9 +261,10 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
         betweenFrames();
         return session.AfterFrame();
     });
+    const bool same = content::AfterRace(session, content, o.record);
     std::printf("%s\n", session.summary().ToJson().c_str());
     std::fflush(stdout);
-    return session.summary().result == "error" ? 1 : 0;
+    return session.summary().result == "error" ? 1 : same ? 0 : 3;
 }
 
 #ifdef RACING_WINDOW_PROGRAM
@@ -371,7 +388,8 @@ int main(int argc, char** argv) {
                 bool racing = true;
                 code = platform::sdl::RunWindow(world, wo, [&] {
                     betweenFrames();
-                    if (racing) racing = session.AfterFrame();
+                    if (racing && !(racing = session.AfterFrame()))
+                        content::AfterRace(session, *content, o.record);
                     return true;
                 });
             } else if (!o.script.empty()) {

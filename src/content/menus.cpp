@@ -19,6 +19,7 @@
 #include "racing/ui/object_hyperlinks.h"
 #include "racing/ui/race_progress.h"
 #include "racing/ui/settings_panel.h"
+#include "racing/ui/track_best.h"
 #include "racing/ui/unlock_offer.h"
 
 namespace content {
@@ -222,13 +223,13 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     reason.PlaceAt({0.5f, 1}, {620, 44}, {0, -84});
     reason.color = {1, 0.85f, 0.35f, 1};
     auto& box = b.Object("Leaderboard", panel).AddComponent<engine::ui::Panel>();
-    box.PlaceAt({0.5f, 0.5f}, {620, 310}, {0, 26});
+    box.PlaceAt({0.5f, 0.5f}, {620, 280}, {0, 44});
     box.color = kPanel;
     box.cornerRadius = 16;
     auto& leaderboard = box.gameObject().AddComponent<Racing::UI::LeaderBoardUI>();
     for (int r = 0; r < kLeaderboardRows; ++r) {
         auto& row = b.Label("Row", box.gameObject(), "", 32, TextAlignment::MiddleLeft);
-        row.PlaceAt({0, 1}, {570, 44}, {26, -14 - 46.0f * static_cast<float>(r)});
+        row.PlaceAt({0, 1}, {570, 40}, {26, -12 - 42.0f * static_cast<float>(r)});
         leaderboard.texts.push_back(&row);
     }
     auto& best = b.Object("BestResult", box.gameObject()).AddComponent<engine::ui::RichLabel>();
@@ -236,11 +237,11 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     best.fontSize = 30;
     best.color = {1, 0.85f, 0.35f, 1};
     best.alignment = TextAlignment::MiddleLeft;
-    best.PlaceAt({0, 0}, {420, 46}, {26, 12});  // beside the new best's badge
+    best.PlaceAt({0, 0}, {420, 44}, {26, 10});  // beside the new best's badge
     leaderboard.bestResTest = &best;
     board = &leaderboard;
     auto& badge = b.Object("NewBest", box.gameObject()).AddComponent<engine::ui::Panel>();
-    badge.PlaceAt({1, 0}, {150, 40}, {-14, 14});
+    badge.PlaceAt({1, 0}, {150, 40}, {-14, 12});
     badge.color = kPrimary;
     badge.cornerRadius = 10;
     b.Label("Text", badge.gameObject(), "New best!", 26).Stretch();
@@ -251,6 +252,12 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     shown.summary = &summary;
     shown.newBest = badge.gameObject().ref();
     details = &shown;
+    auto& trackBest = b.Label("TrackBest", panel, "", 26);
+    trackBest.color = {1, 0.85f, 0.35f, 1};
+    trackBest.PlaceAt({0.5f, 0}, {620, 34}, {0, 182});
+    auto& trackBestLine = trackBest.gameObject().AddComponent<Racing::UI::TrackBestLine>();
+    trackBestLine.shows = Racing::UI::TrackBestLine::Shows::Result;
+    trackBestLine.label = &trackBest;
     b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
         .PlaceAt({0.5f, 0}, {300, 84}, {-160, 40});
     b.Button("AgainButton", panel, "Race again", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed)
@@ -545,7 +552,6 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
 
     // Garage.
     engine::Ref<GameObject> inUseLabel, carVeil, trackVeil;
-    engine::Ref<engine::ui::Label> trackBest;
     {
         GameObject& panel = b.Panel("PanelGarage", canvas).gameObject();
         ui.panelGarage = panel.ref();
@@ -572,9 +578,10 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         ui.panelSelectRace = panel.ref();
         b.Title(panel, "Choose a track");
         trackVeil = BuildBrowser(b, panel, self, &GameUI::OnNextTrack, ui.trackCaption).ref();
-        auto& best = b.Label("BestTime", panel, "", 28);
-        best.PlaceAt({0.5f, 1}, {400, 40}, {0, -178});
-        trackBest = &best;
+        auto& trackBest = b.Label("TrackBest", panel, "", 26);
+        trackBest.color = {1, 0.85f, 0.35f, 1};
+        trackBest.PlaceAt({0.5f, 0}, {560, 36}, {0, 252});
+        trackBest.gameObject().AddComponent<Racing::UI::TrackBestLine>().label = &trackBest;
         auto& race = b.Button("RaceButton", panel, "Race!", Call(self, &GameUI::OnStart), kPrimary,
                               kPrimaryPressed, 40);
         race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
@@ -678,7 +685,6 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         offer.inUse = inUseLabel;
         offer.carVeil = carVeil;
         offer.trackVeil = trackVeil;
-        offer.trackBest = trackBest;
     });
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.fpsDisplay = fps.gameObject().ref();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input.h"
+#include "racing/audio/music_manager.h"
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/ui/game_ui.h"
@@ -70,10 +71,28 @@ bool ParseTaps(std::string_view text, std::vector<ScriptedTap>& taps, std::strin
     return true;
 }
 
+RaceOptions ReplayOptions(const Racing::RaceRecord& record) {
+    RaceOptions o;
+    o.track = record.track;
+    o.car = record.car;
+    o.seed = record.seed;
+    o.fps = record.fps;
+    o.replay = record;
+    return o;
+}
+
 void RaceSession::FeedTaps(const Racing::Game& game) {
-    // Taps go through the pointer, as a player's would, and reach the race in the next frame.
-    if (nextTap_ >= options_.taps.size() || game.gameTime < options_.taps[nextTap_].time) return;
-    const bool right = options_.taps[nextTap_++].right;
+    // Taps go through the pointer, as a player's would, and reach the race in the next frame: a recorded
+    // tap of step N is fed once N - 1 steps have run.
+    bool right = false;
+    if (options_.replay) {
+        const std::vector<Racing::RecordedTap>& taps = options_.replay->taps;
+        if (nextTap_ >= taps.size() || taps[nextTap_].step > raceFrames_ + 1) return;
+        right = taps[nextTap_++].right;
+    } else {
+        if (nextTap_ >= options_.taps.size() || game.gameTime < options_.taps[nextTap_].time) return;
+        right = options_.taps[nextTap_++].right;
+    }
     const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
     const engine::Vec2 at(static_cast<float>(right ? w - w / 4 : w / 4), static_cast<float>(h / 2));
     engine::Input::PointerPressed(at);
@@ -139,6 +158,8 @@ bool RaceSession::AfterFrame() {
                         d.roadObjects = game->roadObjectsManager;
                     });
             }
+            if (options_.replay && options_.replay->autoplay)
+                world_.CreateObject("Autoplay").AddComponent<AutoplayStandIn>();
             // The main menu's visit has stopped any race; the start button starts this one, with the car
             // chosen and the track shown as the player would have left them.
             game->OnStop();
@@ -163,6 +184,7 @@ bool RaceSession::AfterFrame() {
                 // The frame in which the track loaded already ran the race's first step.
                 stage_ = Stage::Racing;
                 raceFrames_ = 1;
+                tape_.Start(&raceFrames_);
                 if (game->stats().ended || raceFrames_ >= options_.maxFrames) {
                     Finish(*game);
                     return false;
@@ -220,6 +242,20 @@ void RaceSession::Finish(const Racing::Game& game) {
         summary_.poolClones = pool->ClonesMade() - clonesAtStart_;
     summary_.musicClipLength = s.musicClipLength;
     stage_ = Stage::Done;
+    tape_.Stop();
+    record_ = {};
+    record_.track = options_.track;
+    record_.car = options_.car;
+    record_.seed = options_.seed;
+    record_.fps = options_.fps;
+    if (const Racing::MusicManager* music = Racing::MusicManager::instance.get(); music && music->currentClip)
+        record_.clip = music->currentClip->name;
+    record_.clipLength = s.musicClipLength;
+    record_.autoplay = options_.autoplay || (options_.replay && options_.replay->autoplay);
+    record_.taps = tape_.taps();
+    record_.result = summary_.result;
+    record_.raceTime = summary_.raceTime;
+    record_.line = summary_.ToJson();
 }
 
 }  // namespace content

@@ -3,11 +3,13 @@
 // start button would: store the chosen track and car, visit the main menu (stop), start, run to the end.
 // Both backends use it: the headless run and the window's demo loop.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/boot.h"
+#include "content/race_tape.h"
 #include "racing/race/game.h"
 
 namespace content {
@@ -29,7 +31,13 @@ struct RaceOptions {
     long maxFrames = 60L * 60 * 30;  // a race that has not ended after this many frames is cut short
     std::vector<ScriptedTap> taps;   // in time order
     bool autoplay = false;           // the autoplay driver taps instead of a player
+    // Replays this record: its taps are fed at their steps (taps above are ignored), and the record's
+    // track, car, seed and step rate should be the ones above (ReplayOptions gives them).
+    std::optional<Racing::RaceRecord> replay;
 };
+
+// The options that replay `record` headless: its track, car, seed, step rate and taps.
+RaceOptions ReplayOptions(const Racing::RaceRecord& record);
 
 struct RaceSummary {
     std::string result = "none";  // "win", "lose", or "error" when no race could start
@@ -59,6 +67,9 @@ class RaceSession {
     void Restart();
     const RaceSummary& summary() const { return summary_; }
     Racing::Game* game() const { return game_.get(); }
+    // The race as a record, once it has ended (its taps, whoever made them, with their steps).
+    const Racing::RaceRecord& record() const { return record_; }
+    const RaceOptions& options() const { return options_; }
 
   private:
     enum class Stage { WaitingForGameScene, WaitingForRace, Racing, Done };
@@ -77,6 +88,8 @@ class RaceSession {
     size_t nextTap_ = 0;
     long placedAtStart_ = 0, clonesAtStart_ = 0;
     RaceSummary summary_;
+    RaceTape tape_;
+    Racing::RaceRecord record_;
 };
 
 }  // namespace content

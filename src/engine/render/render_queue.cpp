@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/pose_blend.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -26,7 +27,9 @@ RenderView MakeRenderView(const Camera* camera, float aspect) {
     const Transform& t = camera->transform();
     v.hasCamera = true;
     v.position = t.position();
-    v.worldToView = glm::inverse(glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(t.rotation()));
+    Quat rotation = t.rotation();
+    if (const PoseBlend* blend = CurrentPoseBlend()) blend->CameraPose(camera, v.position, rotation);
+    v.worldToView = glm::inverse(glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(rotation));
     v.fieldOfView = camera->VerticalFieldOfView(v.aspect);
     v.nearClip = std::max(1e-4f, camera->nearClipPlane);
     v.farClip = std::max(v.nearClip * 1.001f, camera->farClipPlane);
@@ -95,9 +98,11 @@ void BuildRenderQueue(const World& world, float aspect, RenderQueue& out) {
     if (out.lighting.overrideSky) out.view.clearColor = out.lighting.sky;
 
     out.scratch.clear();
+    const PoseBlend* blend = CurrentPoseBlend();
     for (const MeshRenderer* r : EnabledList<MeshRenderer>::All()) {
         if (!EnabledList<MeshRenderer>::InWorld(r, world) || !r->mesh || r->mesh->indices.empty()) continue;
-        const glm::mat4 model = LocalToWorld(r->transform());
+        const glm::mat4 model =
+            blend ? blend->Model(r, LocalToWorld(r->transform())) : LocalToWorld(r->transform());
         const Bounds bounds = r->mesh->bounds();
         float depth = 0;
         if (!Visible(out.view, model, bounds, depth)) {

@@ -12,6 +12,8 @@
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/render/pose_blend.h"
+#include "engine/time/fixed_step.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/gl_ui.h"
@@ -177,15 +179,26 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
         GameControllers controllers;
         int width = 0, height = 0;
         SetSizes(res.window, input, renderer, width, height);
-        world.AddSystem(engine::Phase::Draw, &renderer);
-
         const bool fixedStep = options.frames > 0;
+        // With a frame count, one step of kFixedStep and one drawn frame each (the screenshots' and the
+        // scripts' runs). Otherwise the world still steps kFixedStep at a time, as headless, as many steps
+        // as the real time since the last shown frame holds, and each shown frame is drawn once, after
+        // its steps, blended between the last two (engine/render/pose_blend.h): so a race is the same
+        // race whatever the display's rate, and its motion follows the frame time.
+        engine::PoseBlend blend;
+        engine::FixedStepClock clock(kFixedStep);
+        if (fixedStep)
+            world.AddSystem(engine::Phase::Draw, &renderer);
+        else
+            engine::UsePoseBlend(&blend);
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         Uint64 previous = SDL_GetPerformanceCounter();
         int frame = 0;
         bool captured = false, open = true;
         bool focused = true;  // the game is told of changes only
-        while (open) {
+        // SDL's events reach the game's input before every step, so that an event pushed during one step is
+        // seen in the next whether or not the same shown frame runs it.
+        auto poll = [&] {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT ||
@@ -212,15 +225,36 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
                     }
                 }
             }
+        };
+        while (open) {
+            poll();
             if (!open) break;
             SetSizes(res.window, input, renderer, width, height);
             input.RepeatHeldDirections(SDL_GetTicks());
-            engine::Input::BeginFrame();
             const Uint64 now = SDL_GetPerformanceCounter();
             const float realStep =
                 frame == 0 ? kFixedStep : static_cast<float>(now - previous) / static_cast<float>(frequency);
             previous = now;
-            world.Frame(fixedStep ? kFixedStep : realStep);
+            int steps = 1;
+            if (!fixedStep && frame > 0) {
+                steps = clock.Advance(realStep);
+                engine::SetShownFrameTime(realStep);
+            }
+            bool stopped = false;
+            for (int step = 0; step < steps && !stopped && open; ++step) {
+                if (step > 0) poll();
+                if (!open) break;
+                // Input waits for a step: a frame drawn without one keeps its presses for the next.
+                engine::Input::BeginFrame();
+                if (!fixedStep) blend.Capture(world);
+                world.Frame(kFixedStep);
+                // The caller's work is per step too: scripted taps and records count steps.
+                if (!fixedStep && afterFrame && !afterFrame()) stopped = true;
+            }
+            if (!fixedStep) {
+                blend.SetAlpha(clock.alpha());
+                renderer.DrawFrame();
+            }
             KeepStats(renderer, width, height);
             ++frame;
             const bool last = fixedStep && frame >= options.frames;
@@ -231,7 +265,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
                 captured = true;
             }
             SDL_GL_SwapWindow(res.window);
-            if (afterFrame && !afterFrame()) break;
+            if (stopped || (fixedStep && afterFrame && !afterFrame())) break;
             if (engine::Application::QuitRequested()) {
                 engine::Application::ClearQuitRequest();
                 break;
@@ -246,7 +280,9 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
             const Image image = ReadBackBuffer(width, height);
             if (!WritePng(image, options.screenshotPath, &why)) code = Fail(why);
         }
-        world.RemoveSystem(&renderer);
+        if (fixedStep) world.RemoveSystem(&renderer);
+        engine::UsePoseBlend(nullptr);
+        engine::SetShownFrameTime(0);
     }
     return code;
 }

@@ -13,6 +13,7 @@
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
+#include "racing/ui/track_best.h"
 
 namespace Racing {
 
@@ -202,6 +203,8 @@ void Game::GameComplete(bool win) {
     engine::settings::Current().SetInt(StoredProgress::kGameComplete, 1);
     stats_.ended = true;
     stats_.won = win;
+    UI::OfferTrackBest(StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track"),
+                       StoredIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size(), "car"), gameTime);
     if (UI::GameUI* hud = Hud()) {
         if (win)
             hud->ShowWin(gameTime);

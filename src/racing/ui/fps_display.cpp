@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/time/fixed_step.h"
+
 namespace Racing::Utils {
 
 int32_t FPSDisplay::FrameRate(float seconds) {
@@ -15,7 +17,10 @@ int32_t FPSDisplay::FrameRate(float seconds) {
 }
 
 void FPSDisplay::Update() {
-    avgFrameRate = FrameRate(engine::Time::realDeltaTime());
+    // The shown frames' rate where the backend draws at a rate of its own over fixed steps, else the real
+    // time since the last frame (uncapped, so a stall reads as slow as it was).
+    const float shownFrame = engine::ShownFrameTime();
+    avgFrameRate = FrameRate(shownFrame > 0 ? shownFrame : engine::Time::realDeltaTime());
     engine::ui::Label* label = text.get();
     if (!label) return;
     char shown[24];

@@ -88,8 +88,10 @@ void PlayerSettings::ResetProgress() {
                             keys::kBestResult, keys::kLaneHintSeen})
         Store().DeleteKey(key);
     for (int i = 0; i < kMaxItems; ++i)
-        for (const std::string& key : {keys::CarUnlockedKey(i), keys::TrackUnlockedKey(i),
-                                       keys::CarFinishesKey(i), keys::TrackWinsKey(i)})
+        for (const std::string& key :
+             {keys::CarUnlockedKey(i), keys::TrackUnlockedKey(i), keys::CarFinishesKey(i),
+              keys::TrackWinsKey(i), keys::TrackBestTimeKey(i), keys::TrackBestCarKey(i),
+              keys::TrackBestDateKey(i)})
             Store().DeleteKey(key);
     engine::log::Info("UI", "progress reset");
 }

@@ -20,9 +20,12 @@ inline constexpr const char* kRacesStarted = "RacesStarted";
 // ad's reward is.
 inline constexpr const char* kTrackWins = "TrackWins";
 inline constexpr const char* kCarFinishes = "CarFinishes";
-// + track index: float seconds, a track's own best time, shown in the track choice. Nothing writes it yet
-// (a per-track leaderboard will); absent, the track choice shows no best time for that track.
-inline constexpr const char* kTrackBestResult = "TrackBestResult";
+// A best per track, beside the one BestResult of all tracks: + track index. The best is the longest race
+// time on that track (as BestResult's is), float seconds; with the car that drove it (int) and the day,
+// int YYYYMMDD. The run itself is kept as a record file in the data folder (content/race_records.h).
+inline constexpr const char* kTrackBestTime = "TrackBestTime";
+inline constexpr const char* kTrackBestCar = "TrackBestCar";
+inline constexpr const char* kTrackBestDate = "TrackBestDate";
 
 // The player's settings (the settings panel). Absent keys read as the default given.
 inline constexpr const char* kShowFps = "ShowFPS";              // int 0 or 1, default 0: the frame rate shows
@@ -45,11 +48,17 @@ inline std::string TrackUnlockedKey(int track) {
 inline std::string TrackWinsKey(int track) {
     return kTrackWins + std::to_string(track);
 }
-inline std::string TrackBestResultKey(int track) {
-    return kTrackBestResult + std::to_string(track);
-}
 inline std::string CarFinishesKey(int car) {
     return kCarFinishes + std::to_string(car);
+}
+inline std::string TrackBestTimeKey(int track) {
+    return kTrackBestTime + std::to_string(track);
+}
+inline std::string TrackBestCarKey(int track) {
+    return kTrackBestCar + std::to_string(track);
+}
+inline std::string TrackBestDateKey(int track) {
+    return kTrackBestDate + std::to_string(track);
 }
 
 }  // namespace Racing::UI::StoredProgress

@@ -18,14 +18,6 @@ std::string UnlockOfferText(bool adReady, const EarnProgress& progress) {
            std::to_string(progress.need);
 }
 
-std::string TrackBestText(int track) {
-    const engine::SettingsStore& store = engine::settings::Current();
-    const std::string key = StoredProgress::TrackBestResultKey(track);
-    if (!store.HasKey(key)) return "";
-    const float best = store.GetFloat(key, 0);
-    return best > 0 ? "Best: " + GameUI::TimeToStringMMSS(best) : "";
-}
-
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.get(); o && o->activeSelf() != active) o->SetActive(active);
@@ -49,7 +41,6 @@ void UnlockOffer::Update() {
     Show(carCaption, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
     Show(trackCaption, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
     SetActive(inUse, ui->currentCarIndex == ui->selectedCarIndex);
-    Show(trackBest, TrackBestText(ui->currentTrackIndex));
     // Locked is what GameUI shows the unlock button for.
     SetActive(carVeil, Active(ui->buyCarBtn));
     SetActive(trackVeil, Active(ui->buyTrackBtn));

@@ -23,17 +23,11 @@ bool RewardedAdReady();
 // The caption of an unlock button.
 std::string UnlockOfferText(bool adReady, const EarnProgress& progress);
 
-// The line under a track's name in the track choice: "Best: 01:23" from the track's own stored best
-// (TrackBestResultN), or empty while the game keeps none for it. The stored BestResult is one time for all
-// tracks and is not shown here as a track's.
-std::string TrackBestText(int track);
-
 class UnlockOffer : public engine::ComponentOf<UnlockOffer> {
   public:
     engine::Ref<engine::ui::Label> carCaption, trackCaption;  // the unlock buttons' captions
     engine::Ref<engine::GameObject> inUse;                    // "Races next", shown under the chosen car
-    engine::Ref<engine::ui::Label> trackBest;            // the browsed track's best time, where one is kept
-    engine::Ref<engine::GameObject> carVeil, trackVeil;  // dim a locked item, with a lock over it
+    engine::Ref<engine::GameObject> carVeil, trackVeil;       // dim a locked item, with a lock over it
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override {
@@ -41,7 +35,6 @@ class UnlockOffer : public engine::ComponentOf<UnlockOffer> {
         map.Remap(trackCaption);
         map.Remap(inUse);
         map.Remap(carVeil);
-        map.Remap(trackBest);
         map.Remap(trackVeil);
     }
 };

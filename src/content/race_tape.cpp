@@ -1,0 +1,28 @@
+#include "content/race_tape.h"
+
+#include "engine/core/random.h"
+#include "racing/race/touch_controller.h"
+
+namespace content {
+
+void RaceTape::Start(const long* completedSteps) {
+    steps_ = completedSteps;
+    taps_.clear();
+    if (!listening_) Racing::TouchController::OnTouch.Join<&RaceTape::OnTouch>(this);
+    listening_ = true;
+}
+
+void RaceTape::Stop() {
+    if (listening_) Racing::TouchController::OnTouch.Leave<&RaceTape::OnTouch>(this);
+    listening_ = false;
+}
+
+void RaceTape::OnTouch(bool right) {
+    taps_.push_back({*steps_ + 1, right});
+}
+
+void AutoplayStandIn::Start() {
+    engine::random::Shared().NextU32();
+}
+
+}  // namespace content

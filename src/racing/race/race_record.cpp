@@ -1,0 +1,222 @@
+#include "racing/race/race_record.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+namespace Racing {
+
+namespace {
+
+constexpr int kMaxIndex = 99;         // tracks and cars
+constexpr size_t kMaxTaps = 100000;   // far more than a race of the longest clip can hold
+constexpr long kMaxStep = 100000000;  // the headless run's own frame limit
+
+// A tap's step gap and side in one number, written in 5-bit groups, high first: a group that is followed
+// by another is a letter of kMore, the last one a character of kLast. Gaps of up to 511 steps take two
+// characters, so a race's taps fit in a few hundred.
+constexpr std::string_view kLast = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::string_view kMore = "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz-_";
+
+uint32_t Fnv1a(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (const char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+bool Refuse(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+// The checks both forms share; the record's numbers are in range and its taps in step order.
+bool Check(const RaceRecord& r, int expectTrack, std::string* error) {
+    if (r.version != RaceRecord::kVersion)
+        return Refuse(error, "a record of format version " + std::to_string(r.version) +
+                                 " (this game reads " + std::to_string(RaceRecord::kVersion) + ")");
+    if (r.track < 0 || r.track > kMaxIndex || r.car < 0 || r.car > kMaxIndex)
+        return Refuse(error, "a record with a track or car out of range");
+    if (expectTrack >= 0 && r.track != expectTrack)
+        return Refuse(error, "a record of track " + std::to_string(r.track) + " kept as track " +
+                                 std::to_string(expectTrack) + "'s");
+    if (!(r.fps >= 1 && r.fps <= 1000) || !(r.clipLength >= 0 && r.clipLength < 1e5f) ||
+        !(r.raceTime >= 0 && r.raceTime < 1e6f))
+        return Refuse(error, "a damaged record (a step rate, clip length or time out of range)");
+    if (r.taps.size() > kMaxTaps) return Refuse(error, "a damaged record (too many taps)");
+    long previous = 0;
+    for (const RecordedTap& t : r.taps) {
+        if (t.step < 1 || t.step > kMaxStep || t.step < previous)
+            return Refuse(error, "a damaged record (taps out of step order)");
+        previous = t.step;
+    }
+    return true;
+}
+
+template <class T>
+bool Number(std::string_view text, T& out, int base = 10) {
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string Base36(uint64_t v) {
+    char buffer[16];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, 36);
+    return std::string(buffer, end);
+}
+
+// A clip's name as the code carries it: the characters that cannot be misread between its dots.
+std::string CodeName(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-';
+        out += plain ? c : '_';
+    }
+    return out.substr(0, 64);
+}
+
+}  // namespace
+
+std::string RaceRecord::ToText() const {
+    nlohmann::ordered_json j;
+    j["version"] = version;
+    j["track"] = track;
+    j["car"] = car;
+    j["seed"] = seed;
+    j["fps"] = fps;
+    j["clip"] = clip;
+    j["clip_length"] = clipLength;
+    j["autoplay"] = autoplay;
+    nlohmann::json taps = nlohmann::json::array();
+    for (const RecordedTap& t : this->taps)
+        taps.push_back({t.step, t.right ? "R" : "L"});
+    j["taps"] = std::move(taps);
+    j["result"] = result;
+    j["race_time"] = raceTime;
+    j["date"] = date;
+    j["line"] = line;
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, std::string* error) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_object() || !j.contains("version") || !j["version"].is_number_integer()) {
+        Refuse(error, "a damaged record (not a record's JSON)");
+        return std::nullopt;
+    }
+    RaceRecord r;
+    try {
+        r.version = j.at("version").get<int>();
+        if (r.version != RaceRecord::kVersion) {
+            Check(r, expectTrack, error);
+            return std::nullopt;
+        }
+        r.track = j.at("track").get<int>();
+        r.car = j.at("car").get<int>();
+        r.seed = j.at("seed").get<uint64_t>();
+        r.fps = j.at("fps").get<float>();
+        r.clip = j.at("clip").get<std::string>();
+        r.clipLength = j.at("clip_length").get<float>();
+        r.autoplay = j.at("autoplay").get<bool>();
+        for (const nlohmann::json& t : j.at("taps")) {
+            const std::string side = t.at(1).get<std::string>();
+            if (t.size() != 2 || (side != "R" && side != "L")) throw std::runtime_error("bad tap");
+            r.taps.push_back({t.at(0).get<long>(), side == "R"});
+        }
+        r.result = j.at("result").get<std::string>();
+        r.raceTime = j.at("race_time").get<float>();
+        r.date = j.value("date", std::string());
+        r.line = j.value("line", std::string());
+    } catch (const std::exception&) {
+        Refuse(error, "a damaged record (a field is missing or of the wrong kind)");
+        return std::nullopt;
+    }
+    if (!Check(r, expectTrack, error)) return std::nullopt;
+    return r;
+}
+
+std::string RaceRecord::ToCode() const {
+    std::string code = "LR" + std::to_string(version) + "." + std::to_string(track) + "." +
+                       std::to_string(car) + "." + Base36(seed) + "." +
+                       Base36(static_cast<uint64_t>(std::lround(fps * 100))) + "." +
+                       Base36(static_cast<uint64_t>(std::lround(clipLength * 1000))) + "." + CodeName(clip) +
+                       "." + (autoplay ? "a" : "p") + ".";
+    long previous = 0;
+    for (const RecordedTap& t : taps) {
+        uint64_t v = static_cast<uint64_t>(t.step - previous) * 2 + (t.right ? 1 : 0);
+        previous = t.step;
+        char groups[16];
+        int n = 0;
+        do {
+            groups[n++] = static_cast<char>(v & 31);
+            v >>= 5;
+        } while (v != 0);
+        while (n > 1)
+            code += kMore[static_cast<size_t>(groups[--n])];
+        code += kLast[static_cast<size_t>(groups[0])];
+    }
+    char check[16];
+    std::snprintf(check, sizeof check, ".%08x", Fnv1a(code));
+    return code + check;
+}
+
+std::optional<RaceRecord> ParseRecordCode(std::string_view code, std::string* error) {
+    auto refuse = [&](const std::string& why) {
+        Refuse(error, why);
+        return std::nullopt;
+    };
+    while (!code.empty() && (code.back() == '\n' || code.back() == '\r' || code.back() == ' '))
+        code.remove_suffix(1);
+    if (code.size() > 4096 || code.substr(0, 2) != "LR") return refuse("not a race code (it starts with LR)");
+    const size_t lastDot = code.rfind('.');
+    uint32_t sum = 0;
+    if (lastDot == std::string_view::npos || !Number(code.substr(lastDot + 1), sum, 16) ||
+        code.size() - lastDot != 9 || Fnv1a(code.substr(0, lastDot)) != sum)
+        return refuse("a damaged race code (its check does not match)");
+    std::vector<std::string_view> f;
+    for (size_t start = 2; start <= lastDot;) {
+        const size_t dot = code.find('.', start);
+        f.push_back(code.substr(start, dot - start));
+        start = dot + 1;
+    }
+    RaceRecord r;
+    if (f.empty() || !Number(f[0], r.version)) return refuse("a damaged race code");
+    if (r.version != RaceRecord::kVersion) {
+        Check(r, -1, error);
+        return std::nullopt;
+    }
+    uint64_t fps = 0, clip = 0;
+    if (f.size() != 9 || !Number(f[1], r.track) || !Number(f[2], r.car) || !Number(f[3], r.seed, 36) ||
+        !Number(f[4], fps, 36) || !Number(f[5], clip, 36) || (f[7] != "a" && f[7] != "p") || fps > 100000 ||
+        clip > 100000000)
+        return refuse("a damaged race code");
+    r.fps = static_cast<float>(fps) / 100.0f;
+    r.clipLength = static_cast<float>(clip) / 1000.0f;
+    r.clip = std::string(f[6]);
+    r.autoplay = f[7] == "a";
+    uint64_t v = 0;
+    long step = 0;
+    for (const char c : f[8]) {
+        if (const size_t more = kMore.find(c); more != std::string_view::npos) {
+            v = (v << 5) | more;
+            if (v > (1ull << 40)) return refuse("a damaged race code");
+        } else if (const size_t last = kLast.find(c); last != std::string_view::npos) {
+            v = (v << 5) | last;
+            step += static_cast<long>(v / 2);
+            if (step > kMaxStep || r.taps.size() >= kMaxTaps) return refuse("a damaged race code");
+            r.taps.push_back({step, (v & 1) != 0});
+            v = 0;
+        } else {
+            return refuse("a damaged race code");
+        }
+    }
+    if (v != 0) return refuse("a damaged race code");
+    if (!Check(r, -1, error)) return std::nullopt;
+    return r;
+}
+
+}  // namespace Racing

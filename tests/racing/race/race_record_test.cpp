@@ -1,0 +1,112 @@
+// A race record's two forms, the file and the short code: what they keep, and what they refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "racing/race/race_record.h"
+
+namespace {
+using Racing::RaceRecord;
+
+RaceRecord Sample() {
+    RaceRecord r;
+    r.track = 2;
+    r.car = 1;
+    r.seed = 18446744073709551615ull;
+    r.fps = 60;
+    r.clip = "race_2";
+    r.clipLength = 128.004f;
+    r.autoplay = true;
+    // A long race with a tap every half second or so, gaps of all sizes among them.
+    long step = 0;
+    for (int i = 0; i < 250; ++i) {
+        step += 1 + (i * 37) % 90 + (i == 7 ? 5000 : 0);
+        r.taps.push_back({step, i % 3 == 0});
+    }
+    r.result = "win";
+    r.raceTime = 128.004f;
+    r.line = R"({"result":"win"})";
+    r.date = "2026-12-31";
+    return r;
+}
+
+void ExpectSameRun(const RaceRecord& a, const RaceRecord& b) {
+    EXPECT_EQ(a.track, b.track);
+    EXPECT_EQ(a.car, b.car);
+    EXPECT_EQ(a.seed, b.seed);
+    EXPECT_FLOAT_EQ(a.fps, b.fps);
+    EXPECT_EQ(a.clip, b.clip);
+    EXPECT_NEAR(a.clipLength, b.clipLength, 0.001f);
+    EXPECT_EQ(a.autoplay, b.autoplay);
+    EXPECT_EQ(a.taps, b.taps);
+}
+
+TEST(RaceRecord, TheFileAndTheCodeKeepTheRunAndTheCodeStaysShort) {
+    const RaceRecord r = Sample();
+    std::string error;
+    const auto file = Racing::ParseRecord(r.ToText(), 2, &error);
+    ASSERT_TRUE(file) << error;
+    ExpectSameRun(*file, r);
+    EXPECT_EQ(file->line, r.line);
+    EXPECT_EQ(file->result, "win");
+    EXPECT_EQ(file->date, r.date);
+
+    const std::string code = r.ToCode();
+    EXPECT_LT(code.size(), 1024u) << code;
+    EXPECT_EQ(code.find_first_of(" \n\"'\\"), std::string::npos) << "pastes as one word: " << code;
+    const auto back = Racing::ParseRecordCode(code + "\n", &error);
+    ASSERT_TRUE(back) << error;
+    ExpectSameRun(*back, r);
+}
+
+TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
+    const RaceRecord good = Sample();
+    const std::string text = good.ToText();
+    RaceRecord v2 = good;
+    v2.version = 2;
+    RaceRecord backwards = good;
+    std::swap(backwards.taps[3], backwards.taps[4]);
+    std::string shuffledSide = text;
+    shuffledSide.replace(shuffledSide.find("\"R\""), 3, "\"X\"");
+    struct Case {
+        const char* what;
+        std::string text;
+        int track;
+        const char* reason;
+    } cases[] = {
+        {"another version", v2.ToText(), 2, "version 2"},
+        {"another track", text, 0, "of track 2 kept as track 0"},
+        {"cut short", text.substr(0, text.size() / 2), 2, "damaged"},
+        {"empty", "", 2, "damaged"},
+        {"not an object", "[1,2,3]", 2, "damaged"},
+        {"a field missing", R"({"version":1,"track":2})", 2, "damaged"},
+        {"taps out of order", backwards.ToText(), 2, "step order"},
+        {"a tap on no side", shuffledSide, 2, "damaged"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Racing::ParseRecord(c.text, c.track, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+
+    const std::string code = good.ToCode();
+    std::string oneChanged = code;
+    oneChanged[code.size() / 2] = oneChanged[code.size() / 2] == 'a' ? 'b' : 'a';
+    struct CodeCase {
+        const char* what;
+        std::string code;
+        const char* reason;
+    } codes[] = {
+        {"one character changed", oneChanged, "check"},
+        {"cut short", code.substr(0, code.size() - 12), "check"},
+        {"another version", v2.ToCode(), "version 2"},
+        {"not a code", "hello", "not a race code"},
+    };
+    for (const CodeCase& c : codes) {
+        std::string error;
+        EXPECT_FALSE(Racing::ParseRecordCode(c.code, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+}  // namespace
