@@ -3,7 +3,9 @@
 // the track choice and the start; a lane change on a tap of the right half; the pause when the page is
 // hidden; the stored car choice after a reload. On the desktop the race goes on to its end, and the best
 // result it stored is there after a reload; the phone's page starts on a stored record with a damaged
-// value, which is kept aside while the other values stay. A picture of each race must not be blank.
+// value, which is kept aside while the other values stay. A picture of each race must not be blank. The
+// desktop's page plays its race with the network off, from the files its first visit kept. Then the cases
+// of web_game_cases.mjs: storage refused, the manifest, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
 //
@@ -12,14 +14,19 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
+import { manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
     damaged: true },
-  { name: 'desktop, mouse', viewport: { width: 1280, height: 720 }, touch: false, scale: 1, toResult: true },
+  { name: 'desktop, mouse, offline after the first visit', viewport: { width: 1280, height: 720 }, touch: false,
+    scale: 1, toResult: true, offline: true },
   { name: 'stored records refused whole', run: refusedWhole },
+  { name: 'storage refused', run: storageRefused },
+  { name: 'manifest', run: manifest },
+  { name: 'a new build replaces the kept files', run: newBuild, folder },
 ];
 const storeItem = 'racing.settings';
 // A record from an earlier visit whose best result has been spoilt; the car choice in it is sound.
@@ -53,7 +60,15 @@ async function play(browser, url, c) {
   page.on('pageerror', e => errors.push(e.message));
   page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
   await page.goto(url);
-  const menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+  let menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+  if (c.offline) {
+    // The first visit has kept the game's files: everything from here on runs with the network off.
+    await offlineReady(page);
+    await context.setOffline(true);
+    page.states.lines = [];
+    await page.reload();
+    menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu with the network off');
+  }
 
   if (c.damaged) {
     // One clear warning; the damaged record kept as it was; the sound value kept and written back alone.
@@ -207,7 +222,9 @@ try {
 }
 const { server, url } = await startServer(folder);
 let failed = 0;
-for (const c of cases) {
+// ONLY=text runs the cases whose names hold it.
+const chosen = cases.filter(c => !process.env.ONLY || c.name.includes(process.env.ONLY));
+for (const c of chosen) {
   try {
     const started = Date.now();
     await (c.run ?? play)(browser, url, c);
@@ -219,5 +236,5 @@ for (const c of cases) {
 }
 await browser.close();
 server.kill();
-console.log(`${cases.length - failed} passed, ${failed} failed`);
+console.log(`${chosen.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -1,0 +1,164 @@
+// The browser build as a web game: storage refused, the offline reload, a new build replacing the kept
+// files, the manifest. Each case takes the browser and the served page's URL (see browser_test.mjs).
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { StateLines, mustTap, startServer } from './page_driver.mjs';
+
+const field = (line, name) => line.match(new RegExp(` ${name}=(\\S+)`))?.[1];
+
+async function open(context, url) {
+  const page = await context.newPage();
+  page.states = new StateLines(page);
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  await page.goto(url);
+  await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+  return page;
+}
+
+// Resolves once a service worker controls the page and has its build's files cached.
+export const offlineReady = page => page.evaluate(async () => {
+  await navigator.serviceWorker.ready;
+  while (!navigator.serviceWorker.controller) await new Promise(r => setTimeout(r, 50));
+  for (;;) {
+    const names = await caches.keys();
+    if (names.includes('racing-' + racingBuild)) return names;
+    await new Promise(r => setTimeout(r, 50));
+  }
+});
+
+// Private browsing, or storage blocked: every touch of local storage throws, as browsers do then. The game
+// starts, says once that progress will not be kept, and plays from memory (a car choice lasts the visit).
+export async function storageRefused(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+    });
+  });
+  const page = await open(context, url);
+  const notice = () => page.evaluate(() => ({
+    text: document.getElementById('notice').textContent,
+    shown: getComputedStyle(document.getElementById('notice')).display !== 'none',
+    times: racingNotice.times ?? 0,
+  }));
+  const first = await notice();
+  if (!first.shown || !/Progress will not be kept/.test(first.text))
+    throw new Error(`no notice that progress will not be kept: ${JSON.stringify(first)}`);
+
+  const c = { touch: false };
+  await mustTap(page, c, 'GarageButton');
+  await page.states.wait(/screen=Garage/, 'garage');
+  await mustTap(page, c, 'NextButton');
+  await page.waitForTimeout(300);
+  const chosen = field(page.states.last(), 'car');
+  await mustTap(page, c, 'BackButton');
+  await page.states.wait(/screen=MainMenu/, 'main menu after the garage');
+  await mustTap(page, c, 'TracksButton');
+  await page.states.wait(/screen=TrackChoice/, 'track choice');
+  await mustTap(page, c, 'RaceButton');
+  const race = await page.states.wait(/screen=Race /, 'race from memory');
+  if (field(race, 'car') === undefined) throw new Error(`the race shows no car: ${race} (garage showed ${chosen})`);
+  if ((await notice()).times !== 1) throw new Error(`the notice came ${(await notice()).times} times, not once`);
+  if (page.errors.length) throw new Error('page errors: ' + page.errors.join('; '));
+  await context.close();
+}
+
+// The manifest a phone installs from: its fields, and icons the page's build drew at their sizes.
+export async function manifest(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url + 'manifest.webmanifest');
+  const m = await page.evaluate(async () => {
+    const m = JSON.parse(document.body.innerText);
+    const icons = [];
+    for (const icon of m.icons) {
+      const img = new Image();
+      img.src = icon.src;
+      await img.decode();
+      icons.push(`${img.naturalWidth}x${img.naturalHeight}`);
+    }
+    return { ...m, drawn: icons };
+  });
+  if (m.display !== 'fullscreen' || !m.name || !m.background_color || !m.theme_color || m.start_url !== './')
+    throw new Error(`the manifest lacks what an install needs: ${JSON.stringify(m)}`);
+  if (JSON.stringify(m.drawn) !== JSON.stringify(m.icons.map(i => i.sizes)) || !m.drawn.includes('512x512'))
+    throw new Error(`the icons are ${m.drawn}, not ${m.icons.map(i => i.sizes)}`);
+  await context.close();
+}
+
+// A build served from a folder of its own, then a new build put in its place: the next visit plays the
+// new build, every file of it (none kept from the old one), and the old build's cache is gone, so that a
+// reload with the network off plays the new build too.
+export async function newBuild(browser, url, c) {
+  const folder = await mkdtemp(join(tmpdir(), 'racing-web-'));
+  let server;
+  try {
+    for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'index.worker.js', 'sw.js',
+                     'manifest.webmanifest', 'icon-192.png', 'icon-512.png'])
+      await cp(join(c.folder, f), join(folder, f)).catch(e => { if (f !== 'index.worker.js') throw e; });
+    ({ server, url } = await startServer(folder));
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const first = await open(context, url);
+    const old = await first.evaluate(() => racingBuild);
+    await offlineReady(first);
+    await first.close();
+    // A new build comes a while after the last visit.
+    await new Promise(r => setTimeout(r, 1500));
+
+    // The new build: another version in the page and its worker, and a mark in its script.
+    const next = old.replace(/^./, d => (d === 'f' ? '0' : 'f'));
+    for (const f of ['index.html', 'sw.js']) {
+      const text = await readFile(join(folder, f), 'utf8');
+      await writeFile(join(folder, f), text.replaceAll(old, next));
+    }
+    await writeFile(join(folder, 'index.js'), (await readFile(join(folder, 'index.js'), 'utf8')) +
+                                              "\nglobalThis.racingBuildMark = 'new';\n");
+    const seen = async (page, what) => {
+      const s = await page.evaluate(() => ({
+        build: racingBuild, mark: globalThis.racingBuildMark,
+        versions: [...new Set(performance.getEntriesByType('resource').map(e => new URL(e.name).searchParams.get('v'))
+                                 .filter(v => v))],
+      }));
+      if (s.build !== next || s.mark !== 'new' || JSON.stringify(s.versions) !== JSON.stringify([next]))
+        throw new Error(`${what} mixes builds: ${JSON.stringify(s)}, the new one is ${next}`);
+    };
+    const second = await open(context, url);
+    // The page asks for the worker's script on every load; asked once more here, the case does not hang
+    // on when the browser gets to it.
+    await second.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
+    await seen(second, 'the visit after the new build');
+    // The new build's worker has its files and waits; once the old build's page is gone it takes over and
+    // drops the old cache, and the next visit, with the network off, plays the new build from it.
+    await second.waitForFunction(() => navigator.serviceWorker.getRegistration().then(r => !!r.waiting),
+                                 null, { timeout: 15000, polling: 100 });
+    await second.close();
+    await context.setOffline(true);
+    const third = await open(context, url);
+    await seen(third, 'the offline visit after the new build');
+    const kept = await third.evaluate(async build => {
+      const until = performance.now() + 15000;
+      let names, version;
+      do {
+        await new Promise(r => setTimeout(r, 100));
+        names = await caches.keys();
+        const worker = (await navigator.serviceWorker.getRegistration())?.active;
+        version = worker && await new Promise(resolve => {
+          const channel = e => { navigator.serviceWorker.removeEventListener('message', channel); resolve(e.data.version); };
+          navigator.serviceWorker.addEventListener('message', channel);
+          worker.postMessage('version');
+          setTimeout(() => resolve(undefined), 300);
+        });
+      } while ((version !== build || names.length !== 1) && performance.now() < until);
+      return { names, version };
+    }, next);
+    if (kept.version !== next || JSON.stringify(kept.names) !== JSON.stringify(['racing-' + next]))
+      throw new Error(`after the new build the worker is ${kept.version} and the caches ${kept.names}`);
+    if (third.errors.length) throw new Error('page errors: ' + third.errors.join('; '));
+    await context.close();
+  } finally {
+    server?.kill();
+    await rm(folder, { recursive: true, force: true });
+  }
+}
