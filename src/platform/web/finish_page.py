@@ -17,7 +17,7 @@ import struct
 import sys
 import zlib
 
-NAME = "Racing"
+NAME = "Lane Racer"  # as the title screen spells it
 BACKGROUND = "#111111"
 THEME = "#1d2b3a"
 # Loaded by the page in this order; the worker's script only with threads.
