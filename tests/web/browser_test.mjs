@@ -4,7 +4,8 @@
 // hidden; the stored car choice after a reload. On the desktop the race goes on to its end, and the best
 // result it stored is there after a reload; the phone's page starts on a stored record with a damaged
 // value, which is kept aside while the other values stay. A picture of each race must not be blank. The
-// desktop's page plays its race with the network off, from the files its first visit kept. Then the cases
+// desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
+// held while a race runs and let go on the pause; the phone's menu offers full screen. Then the cases
 // of web_game_cases.mjs: storage refused, the manifest, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
@@ -95,6 +96,8 @@ async function play(browser, url, c) {
   if (size.w > most + 1 || size.w < most / 2 - 1 || aspect > 21 / 9 + 0.01 || size.cssH > c.viewport.height)
     throw new Error(`canvas ${JSON.stringify(size)} does not fit the page at ${c.scale}x`);
 
+  const fullscreenShown = () => page.evaluate(() => getComputedStyle(document.getElementById('fullscreen')).display !== 'none');
+
   await mustTap(page, c, 'GarageButton');
   await page.states.wait(/screen=Garage/, 'garage');
   // The first car that can be chosen after the default one, else the default one again.
@@ -131,6 +134,11 @@ async function play(browser, url, c) {
     await page.waitForTimeout(400);
   }
   await page.states.wait(/screen=Race lane=0/, 'lane change to the right', 3000);
+  // The screen is kept awake while the race runs (past its interstitial), with no full-screen button over it.
+  const wakeLock = () => page.evaluate(() => racingPage.held());
+  await page.waitForFunction(() => racingPage.held(), null, { timeout: 3000 })
+    .catch(() => { throw new Error(`no wake lock is held while the race runs; last state: ${page.states.last()}`); });
+  if (await fullscreenShown()) throw new Error('the full-screen button shows over the race');
 
   const shot = await page.screenshot({ path: `${folder}/race-${c.touch ? 'phone' : 'desktop'}.png` });
   const pixels = await page.evaluate(async b64 => {
@@ -150,6 +158,7 @@ async function play(browser, url, c) {
   // Hidden: the race pauses.
   await setHidden(page, true);
   await page.states.wait(/screen=Paused.*attentive=0/, 'pause when hidden', 5000);
+  if (await wakeLock()) throw new Error('the wake lock is still held while the race is paused and hidden');
 
   let best;
   if (c.toResult) {
@@ -157,6 +166,8 @@ async function play(browser, url, c) {
     // race's time as the best result.
     await setHidden(page, false);
     await mustTap(page, c, 'ResumeButton');
+    await page.waitForFunction(() => racingPage.held(), null, { timeout: 3000 })
+      .catch(() => { throw new Error('no wake lock is held once the race goes on'); });
     const end = await page.states.wait(/screen=(Win|Lose) .* best=(?!0 )/, 'the race\'s end', 100000);
     best = field(end, 'best');
     if (!(Number(best) > 0)) throw new Error(`no best result after the race: ${end}`);
@@ -178,6 +189,14 @@ async function play(browser, url, c) {
   await mustTap(page, c, 'GarageButton');
   const garage = await page.states.wait(/screen=Garage/, 'garage after the reload');
   if (field(garage, 'car') !== String(car[1])) throw new Error(`the garage shows car ${field(garage, 'car')}, not ${car[1]}`);
+  // The menus offer full screen; a tap on the button gives it. (Last: headless Chromium takes the focus
+  // from the page as it goes full screen.)
+  if (c.touch) {
+    if (!(await fullscreenShown())) throw new Error('the menus offer no full-screen button');
+    await page.locator('#fullscreen').tap();
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 3000 })
+      .catch(() => { throw new Error('the full-screen button did not give full screen'); });
+  }
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   await context.close();
 }
