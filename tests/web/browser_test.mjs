@@ -6,7 +6,7 @@
 // value, which is kept aside while the other values stay. A picture of each race must not be blank. The
 // desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
 // held while a race runs and let go on the pause; the phone's menu offers full screen. Then the cases
-// of web_game_cases.mjs: storage refused, the manifest, a new build replacing the kept files.
+// of web_game_cases.mjs: storage refused, the manifest, a gamepad, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
 //
@@ -15,7 +15,7 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
-import { manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
+import { gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -27,6 +27,7 @@ const cases = [
   { name: 'stored records refused whole', run: refusedWhole },
   { name: 'storage refused', run: storageRefused },
   { name: 'manifest', run: manifest },
+  { name: 'gamepad', run: gamepad },
   { name: 'a new build replaces the kept files', run: newBuild, folder },
 ];
 const storeItem = 'racing.settings';

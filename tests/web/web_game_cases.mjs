@@ -162,3 +162,44 @@ export async function newBuild(browser, url, c) {
     await rm(folder, { recursive: true, force: true });
   }
 }
+
+// A gamepad (the page's Gamepad API answered by the test) through the menus and a race: A presses the
+// focused button until the race starts, A closes the race's interstitial, the d-pad's right changes lane
+// and Start pauses.
+export async function gamepad(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  const page = await open(context, url);
+  const press = async button => {
+    for (const down of [true, false]) {
+      await page.evaluate(([b, d]) => {
+        Object.assign(testPad.buttons[b], { pressed: d, touched: d, value: d ? 1 : 0 });
+        testPad.timestamp = performance.now();
+      }, [button, down]);
+      await page.waitForTimeout(150);
+    }
+  };
+  const [A, START, RIGHT] = [0, 9, 15];
+  for (let i = 0; i < 6 && !/screen=Race /.test(page.states.last()); ++i) {
+    await press(A);
+    await page.waitForTimeout(500);
+  }
+  await page.states.wait(/screen=Race lane=1/, 'a race started by the gamepad', 3000);
+  await page.waitForTimeout(500);
+  await press(A);  // the interstitial's focused button: Close
+  await page.waitForTimeout(1500);  // past the count-down
+  for (let i = 0; i < 6 && !/lane=0/.test(page.states.last()); ++i) {
+    await press(RIGHT);
+    await page.waitForTimeout(400);
+  }
+  await page.states.wait(/screen=Race lane=0/, 'a lane change by the d-pad', 3000);
+  await press(START);
+  await page.states.wait(/screen=Paused/, 'a pause by Start', 3000);
+  if (page.errors.length) throw new Error('page errors: ' + page.errors.join('; '));
+  await context.close();
+}
