@@ -5,7 +5,8 @@
 // result it stored is there after a reload; the phone's page starts on a stored record with a damaged
 // value, which is kept aside while the other values stay. A picture of each race must not be blank. The
 // desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
-// held while a race runs and let go on the pause; the phone's menu offers full screen. Then the cases
+// held while a race runs and let go on the pause; the phone's menu offers full screen; the desktop's lost
+// race is felt (the page's vibrations). Then the cases
 // of web_game_cases.mjs: storage refused, the manifest, a gamepad, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
@@ -56,6 +57,11 @@ async function play(browser, url, c) {
       sessionStorage.setItem('planted', '1');
     }, [storeItem, damagedRecord]);
   }
+  // The vibrations the game asks for, kept by the page.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = ms => (window.vibrations.push(ms), true);
+  });
   const page = await context.newPage();
   page.states = new StateLines(page);
   const errors = [], warnings = [];
@@ -171,6 +177,9 @@ async function play(browser, url, c) {
       .catch(() => { throw new Error('no wake lock is held once the race goes on'); });
     const end = await page.states.wait(/screen=(Win|Lose) .* best=(?!0 )/, 'the race\'s end', 100000);
     best = field(end, 'best');
+    // The race was lost to hits, each felt (the Vibration setting is on by default).
+    const felt = await page.evaluate(() => window.vibrations);
+    if (/Lose/.test(end) && !felt.includes(120)) throw new Error(`no hit was felt: vibrations ${felt}`);
     if (!(Number(best) > 0)) throw new Error(`no best result after the race: ${end}`);
     const record = (await stored(page)).BestResult;
     if (record?.[0] !== 2 || Math.fround(record[1]) !== Math.fround(Number(best)))
