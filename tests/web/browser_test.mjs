@@ -7,7 +7,8 @@
 // desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
 // held while a race runs and let go on the pause; the phone's menu offers full screen; the desktop's lost
 // race is felt (the page's vibrations). Then the cases
-// of web_game_cases.mjs: storage refused, the manifest, a gamepad, a new build replacing the kept files.
+// of web_game_cases.mjs: storage refused, the manifest, a gamepad, the game without threads
+// framed by another origin, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
 //
@@ -16,7 +17,7 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
-import { gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
+import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -29,6 +30,7 @@ const cases = [
   { name: 'storage refused', run: storageRefused },
   { name: 'manifest', run: manifest },
   { name: 'gamepad', run: gamepad },
+  { name: 'embedded in another origin\'s frame, no threads', run: embedded, folder },
   { name: 'a new build replaces the kept files', run: newBuild, folder },
 ];
 const storeItem = 'racing.settings';

@@ -1,9 +1,9 @@
 // The browser build as a web game: storage refused, the offline reload, a new build replacing the kept
-// files, the manifest. Each case takes the browser and the served page's URL (see browser_test.mjs).
+// files, the manifest, a gamepad, the game framed by another site. Each case takes the browser and the served page's URL (see browser_test.mjs).
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { StateLines, mustTap, startServer } from './page_driver.mjs';
+import { StateLines, mustTap, startServer, tapButton } from './page_driver.mjs';
 
 const field = (line, name) => line.match(new RegExp(` ${name}=(\\S+)`))?.[1];
 
@@ -202,4 +202,55 @@ export async function gamepad(browser, url) {
   await page.states.wait(/screen=Paused/, 'a pause by Start', 3000);
   if (page.errors.length) throw new Error('page errors: ' + page.errors.join('; '));
   await context.close();
+}
+
+// The game framed by a page of another origin (another port), from a server that sends no cross-origin
+// isolation headers: the build without threads (embed/) starts and plays a race in the frame.
+export async function embedded(browser, _url, c) {
+  const host = await mkdtemp(join(tmpdir(), 'racing-host-'));
+  const servers = [];
+  try {
+    const game = await startServer(c.folder, true);
+    servers.push(game.server);
+    await writeFile(join(host, 'index.html'),
+                    `<!doctype html><title>A portal</title><body style="margin:0;background:#333">` +
+                    `<iframe src="${game.url}embed/" width="960" height="540" style="border:0;margin:40px"` +
+                    ` allow="fullscreen; autoplay; gamepad; screen-wake-lock"></iframe></body>`);
+    const portal = await startServer(host, true);
+    servers.push(portal.server);
+    const context = await browser.newContext({ viewport: { width: 1100, height: 700 } });
+    const page = await context.newPage();
+    page.states = new StateLines(page);
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    await page.goto(portal.url);
+    await page.states.wait(/screen=MainMenu.* car=/, 'main menu in the frame');
+    const frame = page.frames().find(f => f.url().startsWith(game.url));
+    if (!frame) throw new Error('no frame holds the game');
+    if (await frame.evaluate(() => crossOriginIsolated)) throw new Error('the frame is cross-origin isolated');
+    // The page's driver, with the frame's script and canvas and the page's pointer.
+    const inFrame = { evaluate: (...a) => frame.evaluate(...a), locator: s => frame.locator(s), mouse: page.mouse,
+                      states: page.states };
+    const d = { touch: false };
+    await mustTap(inFrame, d, 'TracksButton');
+    await page.states.wait(/screen=TrackChoice/, 'track choice in the frame');
+    await mustTap(inFrame, d, 'RaceButton');
+    await page.states.wait(/screen=Race lane=1/, 'race in the frame');
+    for (let i = 0; i < 30; ++i) {
+      if (await tapButton(inFrame, d, 'Close')) break;
+      await page.waitForTimeout(100);
+    }
+    await page.waitForTimeout(1500);
+    const box = await frame.locator('#canvas').boundingBox();
+    for (let i = 0; i < 10 && !/lane=0/.test(page.states.last()); ++i) {
+      await page.mouse.click(box.x + box.width * 0.75, box.y + box.height * 0.5);
+      await page.waitForTimeout(400);
+    }
+    await page.states.wait(/screen=Race lane=0/, 'lane change in the frame', 3000);
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    await context.close();
+  } finally {
+    for (const s of servers) s.kill();
+    await rm(host, { recursive: true, force: true });
+  }
 }
