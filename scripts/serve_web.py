@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves the browser build on 127.0.0.1 only, compressed with gzip where the browser accepts it, with the
-headers the page's threads need (cross-origin isolation).
+headers the page's threads need (cross-origin isolation), or with --plain none of them, as a site that frames
+the game may serve it (the build in embed/ has no threads and needs none).
 
-    serve_web.py FOLDER [PORT]     (PORT 0 or none: any free port; the address is printed)
+    serve_web.py FOLDER [PORT] [--plain]     (PORT 0 or none: any free port; the address is printed)
 """
 import gzip
 import http.server
@@ -15,10 +16,12 @@ COMPRESSED = {".html", ".js", ".wasm", ".data", ".json"}
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
     cache = {}
+    isolated = True
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -47,8 +50,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    args = [a for a in sys.argv[1:] if a != "--plain"]
+    Handler.isolated = "--plain" not in sys.argv[1:]
+    folder = args[0]
+    port = int(args[1]) if len(args) > 1 else 0
     os.chdir(folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)

@@ -29,6 +29,12 @@ int main() {
     static std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open("racing.settings");
     engine::settings::Use(store.get());
     platform::web::InstallWebAudio();
+    // A hit is felt as a knock, a pick-up as a tap, while the player's Vibration setting is on.
+    platform::web::SetRumble([](const std::string& clip) {
+        if (engine::settings::Current().GetInt(Racing::UI::StoredProgress::kVibration, 1) != 1) return 0;
+        if (clip == "impact") return 120;
+        return clip == "bonus1" || clip == "bonus2" ? 30 : 0;
+    });
 
     std::string adsError;
     const std::string adsChoice =

@@ -3,7 +3,12 @@
 // the track choice and the start; a lane change on a tap of the right half; the pause when the page is
 // hidden; the stored car choice after a reload. On the desktop the race goes on to its end, and the best
 // result it stored is there after a reload; the phone's page starts on a stored record with a damaged
-// value, which is kept aside while the other values stay. A picture of each race must not be blank.
+// value, which is kept aside while the other values stay. A picture of each race must not be blank. The
+// desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
+// held while a race runs and let go on the pause; the phone's menu offers full screen; the desktop's lost
+// race is felt (the page's vibrations). Then the cases
+// of web_game_cases.mjs: storage refused, the manifest, a gamepad, the game without threads
+// framed by another origin, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
 //
@@ -12,14 +17,21 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
+import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
     damaged: true },
-  { name: 'desktop, mouse', viewport: { width: 1280, height: 720 }, touch: false, scale: 1, toResult: true },
+  { name: 'desktop, mouse, offline after the first visit', viewport: { width: 1280, height: 720 }, touch: false,
+    scale: 1, toResult: true, offline: true },
   { name: 'stored records refused whole', run: refusedWhole },
+  { name: 'storage refused', run: storageRefused },
+  { name: 'manifest', run: manifest },
+  { name: 'gamepad', run: gamepad },
+  { name: 'embedded in another origin\'s frame, no threads', run: embedded, folder },
+  { name: 'a new build replaces the kept files', run: newBuild, folder },
 ];
 const storeItem = 'racing.settings';
 // A record from an earlier visit whose best result has been spoilt; the car choice in it is sound.
@@ -47,13 +59,26 @@ async function play(browser, url, c) {
       sessionStorage.setItem('planted', '1');
     }, [storeItem, damagedRecord]);
   }
+  // The vibrations the game asks for, kept by the page.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = ms => (window.vibrations.push(ms), true);
+  });
   const page = await context.newPage();
   page.states = new StateLines(page);
   const errors = [], warnings = [];
   page.on('pageerror', e => errors.push(e.message));
   page.on('console', m => { if (m.type() === 'warning') warnings.push(m.text()); });
   await page.goto(url);
-  const menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+  let menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu');
+  if (c.offline) {
+    // The first visit has kept the game's files: everything from here on runs with the network off.
+    await offlineReady(page);
+    await context.setOffline(true);
+    page.states.lines = [];
+    await page.reload();
+    menu = await page.states.wait(/screen=MainMenu.* car=/, 'main menu with the network off');
+  }
 
   if (c.damaged) {
     // One clear warning; the damaged record kept as it was; the sound value kept and written back alone.
@@ -79,6 +104,8 @@ async function play(browser, url, c) {
   const most = size.cssW * Math.min(c.scale, 2);
   if (size.w > most + 1 || size.w < most / 2 - 1 || aspect > 21 / 9 + 0.01 || size.cssH > c.viewport.height)
     throw new Error(`canvas ${JSON.stringify(size)} does not fit the page at ${c.scale}x`);
+
+  const fullscreenShown = () => page.evaluate(() => getComputedStyle(document.getElementById('fullscreen')).display !== 'none');
 
   await mustTap(page, c, 'GarageButton');
   await page.states.wait(/screen=Garage/, 'garage');
@@ -116,6 +143,11 @@ async function play(browser, url, c) {
     await page.waitForTimeout(400);
   }
   await page.states.wait(/screen=Race lane=0/, 'lane change to the right', 3000);
+  // The screen is kept awake while the race runs (past its interstitial), with no full-screen button over it.
+  const wakeLock = () => page.evaluate(() => racingPage.held());
+  await page.waitForFunction(() => racingPage.held(), null, { timeout: 3000 })
+    .catch(() => { throw new Error(`no wake lock is held while the race runs; last state: ${page.states.last()}`); });
+  if (await fullscreenShown()) throw new Error('the full-screen button shows over the race');
 
   const shot = await page.screenshot({ path: `${folder}/race-${c.touch ? 'phone' : 'desktop'}.png` });
   const pixels = await page.evaluate(async b64 => {
@@ -135,6 +167,7 @@ async function play(browser, url, c) {
   // Hidden: the race pauses.
   await setHidden(page, true);
   await page.states.wait(/screen=Paused.*attentive=0/, 'pause when hidden', 5000);
+  if (await wakeLock()) throw new Error('the wake lock is still held while the race is paused and hidden');
 
   let best;
   if (c.toResult) {
@@ -142,8 +175,13 @@ async function play(browser, url, c) {
     // race's time as the best result.
     await setHidden(page, false);
     await mustTap(page, c, 'ResumeButton');
+    await page.waitForFunction(() => racingPage.held(), null, { timeout: 3000 })
+      .catch(() => { throw new Error('no wake lock is held once the race goes on'); });
     const end = await page.states.wait(/screen=(Win|Lose) .* best=(?!0 )/, 'the race\'s end', 100000);
     best = field(end, 'best');
+    // The race was lost to hits, each felt (the Vibration setting is on by default).
+    const felt = await page.evaluate(() => window.vibrations);
+    if (/Lose/.test(end) && !felt.includes(120)) throw new Error(`no hit was felt: vibrations ${felt}`);
     if (!(Number(best) > 0)) throw new Error(`no best result after the race: ${end}`);
     const record = (await stored(page)).BestResult;
     if (record?.[0] !== 2 || Math.fround(record[1]) !== Math.fround(Number(best)))
@@ -163,6 +201,14 @@ async function play(browser, url, c) {
   await mustTap(page, c, 'GarageButton');
   const garage = await page.states.wait(/screen=Garage/, 'garage after the reload');
   if (field(garage, 'car') !== String(car[1])) throw new Error(`the garage shows car ${field(garage, 'car')}, not ${car[1]}`);
+  // The menus offer full screen; a tap on the button gives it. (Last: headless Chromium takes the focus
+  // from the page as it goes full screen.)
+  if (c.touch) {
+    if (!(await fullscreenShown())) throw new Error('the menus offer no full-screen button');
+    await page.locator('#fullscreen').tap();
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 3000 })
+      .catch(() => { throw new Error('the full-screen button did not give full screen'); });
+  }
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   await context.close();
 }
@@ -207,7 +253,9 @@ try {
 }
 const { server, url } = await startServer(folder);
 let failed = 0;
-for (const c of cases) {
+// ONLY=text runs the cases whose names hold it.
+const chosen = cases.filter(c => !process.env.ONLY || c.name.includes(process.env.ONLY));
+for (const c of chosen) {
   try {
     const started = Date.now();
     await (c.run ?? play)(browser, url, c);
@@ -219,5 +267,5 @@ for (const c of cases) {
 }
 await browser.close();
 server.kill();
-console.log(`${cases.length - failed} passed, ${failed} failed`);
+console.log(`${chosen.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

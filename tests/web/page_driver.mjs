@@ -1,8 +1,10 @@
 // Driving the browser build's page: its local server, its state lines, and taps on the game's own buttons.
 import { spawn } from 'node:child_process';
 
-export function startServer(folder) {
-  const server = spawn('python3', [new URL('../../scripts/serve_web.py', import.meta.url).pathname, folder, '0']);
+// plain: without the cross-origin isolation headers, as a site that frames the game may serve it.
+export function startServer(folder, plain = false) {
+  const server = spawn('python3', [new URL('../../scripts/serve_web.py', import.meta.url).pathname, folder, '0',
+                                   ...(plain ? ['--plain'] : [])]);
   return new Promise((resolve, reject) => {
     server.stdout.once('data', d => resolve({ server, url: d.toString().trim() }));
     server.once('exit', code => reject(new Error(`the server ended with ${code}`)));

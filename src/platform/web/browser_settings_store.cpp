@@ -101,6 +101,13 @@ std::string KeepAside(const std::string& name) {
     return n > 0 ? name + ".damaged-" + std::to_string(n) : std::string();
 }
 
+// Tells the player, once a visit (the page keeps count), that progress lasts for this visit only.
+void TellNotKept() {
+    EM_ASM({
+        if (Module.racingStorageRefused) Module.racingStorageRefused();
+    });
+}
+
 }  // namespace
 
 void SettingsStore::DbCloser::operator()(sqlite3*) const {}
@@ -112,6 +119,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
     const auto persist = [&] { store->db_.reset(reinterpret_cast<sqlite3*>(&persistentMarker)); };
     const auto noStorage = [&] {
         log::Warning(kTag, "this page has no local storage; settings last for this visit only");
+        TellNotKept();
         return std::move(store);
     };
     const int bytes = ItemBytes(name);
@@ -140,6 +148,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
         log::Warning(kTag, what +
                                "; no copy of them can be kept (the page's storage is full or refused), so " +
                                "they are left as they were and settings last for this visit only");
+        TellNotKept();
         return store;
     }
     log::Warning(kTag, what + "; kept a copy as \"" + aside + "\" and " +
@@ -177,6 +186,7 @@ bool SettingsStore::Run(sqlite3_stmt*, bool, std::string_view what) {
         entry.second.stored = false;
     if (writeFailing_) return false;
     writeFailing_ = true;
+    TellNotKept();
     log::Warning(
         kTag,
         "cannot save " + std::string(what) +

@@ -3,9 +3,11 @@
 #include <emscripten/emscripten.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/log/log.h"
@@ -26,11 +28,16 @@ EM_JS(void, racing_audio_start, (double id, double key, float volume, int loop),
 EM_JS(void, racing_audio_stop, (double id), { Module.racingAudio().stop(id); });
 EM_JS(void, racing_audio_pause, (double id, int paused), { Module.racingAudio().pause(id, paused != 0); });
 EM_JS(void, racing_audio_volume, (double id, float volume), { Module.racingAudio().volume(id, volume); });
+EM_JS(void, racing_vibrate, (int ms), {
+    if (navigator.vibrate && document.visibilityState === 'visible') navigator.vibrate(ms);
+});
 EM_JS(int, racing_audio_active, (double id), { return Module.racingAudio().active(id) ? 1 : 0; });
 // clang-format on
 
 namespace platform::web {
 namespace {
+
+std::function<int(const std::string&)> rumble;
 
 namespace fs = std::filesystem;
 
@@ -70,6 +77,8 @@ class WebAudio final : public engine::audio::AudioBackend {
             return false;  // a silent placeholder, or another backend's clip
         }
         racing_audio_start(static_cast<double>(voice), key, r.volume, r.loop ? 1 : 0);
+        if (rumble && !r.loop)
+            if (const int ms = rumble(r.clip->name); ms > 0) racing_vibrate(ms);
         return true;
     }
     void Stop(engine::audio::VoiceId voice) override { racing_audio_stop(static_cast<double>(voice)); }
@@ -92,6 +101,10 @@ class WebAudio final : public engine::audio::AudioBackend {
 
 void InstallWebAudio() {
     engine::audio::SetBackend(std::make_unique<WebAudio>());
+}
+
+void SetRumble(std::function<int(const std::string& clip)> rumbleMs) {
+    rumble = std::move(rumbleMs);
 }
 
 }  // namespace platform::web

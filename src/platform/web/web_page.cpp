@@ -23,6 +23,7 @@
 #include "engine/ui/controls.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/web/web_gamepad.h"
 #include "platform/web/web_ui.h"
 
 namespace platform::web {
@@ -96,7 +97,10 @@ void SetAttention() {
     const bool attentive = page.focused && page.visible;
     if (attentive == page.attentive) return;
     page.attentive = attentive;
-    if (!attentive) engine::Input::Reset();  // nothing stays held while the player is away
+    if (!attentive) {  // nothing stays held while the player is away
+        ReleaseGamepads();
+        engine::Input::Reset();
+    }
     engine::Application::focusChanged.Raise(attentive);
 }
 
@@ -227,6 +231,7 @@ void Frame() {
     const float step = page.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - page.previous) / 1000.0);
     if (page.frames > kSettleFrames && page.visible && page.attentive) JudgeFrame(now - page.previous);
     page.previous = now;
+    PollGamepads();  // before the frame takes in what came since the last one
     engine::Input::BeginFrame();
     // A long stall (a hidden tab wakes up) counts as one ordinary frame, not as seconds of racing.
     page.world->Frame(std::clamp(step, 0.0f, 0.1f));

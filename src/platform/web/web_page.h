@@ -5,7 +5,8 @@
 // - The canvas fills the page at the device's pixel ratio, letterboxed (centred, dark bars) when the page
 //   is wider or taller than the game's range of shapes, kAspect below.
 // - Touch (first finger, taken on touch start, with the browser's scrolling, zooming and emulated mouse
-//   events prevented), mouse and keys go to engine::Input, in canvas pixels with y from the bottom.
+//   events prevented), mouse and keys go to engine::Input, in canvas pixels with y from the bottom;
+//   gamepads as on the desktop (web_gamepad.h).
 // - A page that is hidden or loses the focus tells the game (engine::Application::focusChanged), which
 //   pauses a race; held keys and buttons are let go.
 // - The network check for the ads is the browser's online state.
