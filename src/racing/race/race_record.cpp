@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +28,35 @@ uint32_t Fnv1a(std::string_view text) {
     for (const char c : text)
         h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
+}
+
+// A field's value as an integer of type T, or an exception when it is not a whole number that T holds
+// (a JSON number like 1e100 or 2.5 would make the library's own conversion undefined).
+template <typename T>
+T Whole(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) throw std::out_of_range("too large");
+        return static_cast<T>(u);
+    }
+    if (!v.is_number_integer()) throw std::invalid_argument("not a whole number");
+    const auto i = v.get<int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+        if (i < 0) throw std::out_of_range("negative");
+    } else {
+        if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max())
+            throw std::out_of_range("out of range");
+    }
+    return static_cast<T>(i);
+}
+
+// A field's value as a finite float, or an exception.
+float Finite(const nlohmann::json& v) {
+    if (!v.is_number()) throw std::invalid_argument("not a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw std::out_of_range("not a float");
+    return static_cast<float>(d);
 }
 
 bool Refuse(std::string* error, const std::string& why) {
@@ -110,25 +142,25 @@ std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, st
     }
     RaceRecord r;
     try {
-        r.version = j.at("version").get<int>();
+        r.version = Whole<int>(j.at("version"));
         if (r.version != RaceRecord::kVersion) {
             Check(r, expectTrack, error);
             return std::nullopt;
         }
-        r.track = j.at("track").get<int>();
-        r.car = j.at("car").get<int>();
-        r.seed = j.at("seed").get<uint64_t>();
-        r.fps = j.at("fps").get<float>();
+        r.track = Whole<int>(j.at("track"));
+        r.car = Whole<int>(j.at("car"));
+        r.seed = Whole<uint64_t>(j.at("seed"));
+        r.fps = Finite(j.at("fps"));
         r.clip = j.at("clip").get<std::string>();
-        r.clipLength = j.at("clip_length").get<float>();
+        r.clipLength = Finite(j.at("clip_length"));
         r.autoplay = j.at("autoplay").get<bool>();
         for (const nlohmann::json& t : j.at("taps")) {
             const std::string side = t.at(1).get<std::string>();
             if (t.size() != 2 || (side != "R" && side != "L")) throw std::runtime_error("bad tap");
-            r.taps.push_back({t.at(0).get<long>(), side == "R"});
+            r.taps.push_back({Whole<long>(t.at(0)), side == "R"});
         }
         r.result = j.at("result").get<std::string>();
-        r.raceTime = j.at("race_time").get<float>();
+        r.raceTime = Finite(j.at("race_time"));
         r.date = j.value("date", std::string());
         r.line = j.value("line", std::string());
     } catch (const std::exception&) {

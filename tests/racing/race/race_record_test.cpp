@@ -1,5 +1,6 @@
 // A race record's two forms, the file and the short code: what they keep, and what they refuse.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -68,6 +69,15 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
     std::swap(backwards.taps[3], backwards.taps[4]);
     std::string shuffledSide = text;
     shuffledSide.replace(shuffledSide.find("\"R\""), 3, "\"X\"");
+    // A number no field can hold: the reader must refuse it, not convert it.
+    auto with = [&](const char* field, const nlohmann::json& value) {
+        nlohmann::json j = nlohmann::json::parse(text);
+        if (std::string(field) == "step")
+            j["taps"][1][0] = value;
+        else
+            j[field] = value;
+        return j.dump();
+    };
     struct Case {
         const char* what;
         std::string text;
@@ -82,6 +92,12 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
         {"a field missing", R"({"version":1,"track":2})", 2, "damaged"},
         {"taps out of order", backwards.ToText(), 2, "step order"},
         {"a tap on no side", shuffledSide, 2, "damaged"},
+        {"a step beyond any integer", with("step", 5.4e100), 2, "damaged"},
+        {"a step that is not whole", with("step", 2.5), 2, "damaged"},
+        {"a track beyond any integer", with("track", 1e100), 2, "damaged"},
+        {"a negative seed", with("seed", -1), 2, "damaged"},
+        {"a frame rate beyond any float", with("fps", 1e300), 2, "damaged"},
+        {"a race time beyond any float", with("race_time", -1e39), 2, "damaged"},
     };
     for (const Case& c : cases) {
         std::string error;
