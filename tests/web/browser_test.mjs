@@ -175,7 +175,9 @@ async function play(browser, url, c) {
     // race's time as the best result.
     await setHidden(page, false);
     await mustTap(page, c, 'ResumeButton');
-    await page.waitForFunction(() => racingPage.held(), null, { timeout: 3000 })
+    // Resume counts 3, 2, 1 on the pause screen before the race goes on.
+    await page.states.wait(/screen=Race/, 'the race after the count-in', 15000);
+    await page.waitForFunction(() => racingPage.held(), null, { timeout: 5000 })
       .catch(() => { throw new Error('no wake lock is held once the race goes on'); });
     const end = await page.states.wait(/screen=(Win|Lose) .* best=(?!0 )/, 'the race\'s end', 100000);
     best = field(end, 'best');
