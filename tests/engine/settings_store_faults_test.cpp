@@ -168,6 +168,81 @@ TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWr
     log::SetEcho(true);
 }
 
+// The same for removals: progress reset, or a key removed, while another program holds the file must not
+// come back after the next start. A later value of a removed key wins over the removal.
+TEST_F(SettingsStoreFaultTest, RemovalsRefusedWhileAnotherProgramHoldsTheFileAreMadeLater) {
+    log::SetEcho(false);
+    using Store = std::unique_ptr<SettingsStore>;
+    using Step = void (*)(Store&);
+    struct Expected {
+        int level;   // CurrentLevelIndex, -1 when it must be gone
+        float best;  // BestResult, -1 when it must be gone
+        int unlock;  // IsCarBoth2, -1 when it must be gone
+    };
+    struct Change {
+        const char* name;
+        Step change;
+        Expected expected;
+    };
+    const Change changes[] = {
+        {"a reset",
+         [](Store& s) {
+             const SettingsStore::Batch together(*s);
+             s->DeleteKey("BestResult");
+             s->DeleteKey("IsCarBoth2");
+         },
+         {1, -1, -1}},
+        {"a removal", [](Store& s) { s->DeleteKey("BestResult"); }, {1, -1, 1}},
+        {"a removal of all", [](Store& s) { s->DeleteAll(); }, {-1, -1, -1}},
+        {"a removal and a new value",
+         [](Store& s) {
+             s->DeleteKey("BestResult");
+             s->SetFloat("BestResult", 70.0f);
+         },
+         {1, 70.0f, 1}},
+        {"a removal of all and a new value",
+         [](Store& s) {
+             s->DeleteAll();
+             s->SetInt("CurrentLevelIndex", 3);
+         },
+         {3, -1, -1}},
+    };
+    const std::pair<const char*, Step> chances[] = {
+        {"another write", [](Store& s) { s->SetInt("MusicVolume", 7); }},
+        {"a batch's end", [](Store& s) { const SettingsStore::Batch batch(*s); }},
+        {"the store's end", [](Store& s) { s.reset(); }},
+    };
+    int n = 0;
+    for (const Change& c : changes) {
+        for (const auto& [chanceName, chance] : chances) {
+            SCOPED_TRACE(std::string(c.name) + ", then " + chanceName);
+            const fs::path file = dir_ / ("removal" + std::to_string(++n) + ".db");
+            auto store = SettingsStore::Open(file);
+            ASSERT_TRUE(store->IsPersistent());
+            store->SetInt("CurrentLevelIndex", 1);
+            store->SetFloat("BestResult", 61.5f);
+            store->SetInt("IsCarBoth2", 1);
+            log::Clear();
+
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            c.change(store);
+            EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+
+            chance(store);
+            store.reset();
+            auto reopened = SettingsStore::Open(file);
+            EXPECT_EQ(reopened->GetInt("CurrentLevelIndex", -1), c.expected.level);
+            EXPECT_EQ(reopened->GetFloat("BestResult", -1), c.expected.best);
+            EXPECT_EQ(reopened->GetInt("IsCarBoth2", -1), c.expected.unlock);
+        }
+    }
+    log::SetEcho(true);
+}
+
 // What the store's durability costs in syncs (each one a wait for the disk): a fresh file one, a write or a
 // batch one, a write of a value the file holds none; closing folds the log into the file with two.
 TEST_F(SettingsStoreFaultTest, EachCommitCostsOneSync) {

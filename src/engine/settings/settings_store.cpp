@@ -376,16 +376,53 @@ void SettingsStore::MarkStored(std::string_view key, bool stored) {
     unsaved_ = unsaved_ || !stored;
 }
 
+void SettingsStore::MarkRemoved(std::string_view key, bool removed) {
+    if (removed) {
+        if (const auto it = removalsUnsaved_.find(key); it != removalsUnsaved_.end())
+            removalsUnsaved_.erase(it);
+    } else if (!values_.contains(key)) {
+        removalsUnsaved_.emplace(key);
+        unsaved_ = true;
+    }
+}
+
+void SettingsStore::MarkRemovedAll(bool removed) {
+    removalsUnsaved_.clear();  // made, or covered by the removal of every row
+    removeAllUnsaved_ = !removed;
+    if (removed) return;
+    unsaved_ = true;
+    // Whatever the file holds goes when the removal is made again, so every value must be written after it.
+    for (auto& entry : values_)
+        entry.second.stored = false;
+}
+
 void SettingsStore::SaveUnsaved() {
     if (!db_ || !unsaved_ || savingUnsaved_) return;
     savingUnsaved_ = true;
     unsaved_ = false;  // set again by any of these writes that fails
     {
         const Batch batch(*this);
-        for (const auto& [key, value] : values_) {
-            if (!value.stored) Write(key, value);
-            if (unsaved_) break;  // refused again: the next chance tries the rest, not each of them now
+        if (removeAllUnsaved_) {
+            for (auto& entry : values_)
+                entry.second.stored = false;
+            RemoveAll();
         }
+        if (!unsaved_ && !removalsUnsaved_.empty()) {
+            const std::vector<std::string> keys(removalsUnsaved_.begin(), removalsUnsaved_.end());
+            for (const std::string& key : keys) {
+                if (values_.contains(key)) {
+                    removalsUnsaved_.erase(key);  // its new value supersedes the removal
+                    continue;
+                }
+                Remove(key);
+                if (unsaved_) break;
+            }
+        }
+        if (!unsaved_)
+            for (const auto& [key, value] : values_) {
+                if (!value.stored) Write(key, value);
+                if (unsaved_) break;  // refused again: the next chance tries the rest, not each of them now
+            }
     }
     savingUnsaved_ = false;
 }
@@ -458,18 +495,35 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
 void SettingsStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
-    if (!db_) return;
+    if (db_) Remove(key);
+}
+
+void SettingsStore::Remove(std::string_view key) {
     PrepareWrite();
-    if (Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"") &&
-        !inTransaction_)
-        SaveUnsaved();
+    const bool ok =
+        Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"");
+    if (ok && inTransaction_) {
+        pendingRemovals_.emplace_back(key);
+        return;
+    }
+    MarkRemoved(key, ok);
+    if (ok) SaveUnsaved();
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
-    if (!db_) return;
+    if (db_) RemoveAll();
+}
+
+void SettingsStore::RemoveAll() {
     PrepareWrite();
-    Run(eraseAll_.get(), true, "the removal of all settings");
+    const bool ok = Run(eraseAll_.get(), true, "the removal of all settings");
+    if (ok && inTransaction_) {
+        pendingRemoveAll_ = true;
+        return;
+    }
+    MarkRemovedAll(ok);
+    if (ok) SaveUnsaved();
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
@@ -497,9 +551,17 @@ void SettingsStore::DropLostTransaction() {
     // written is then not in the file, and later writes go one by one.
     if (!inTransaction_ || sqlite3_get_autocommit(db_.get()) == 0) return;
     inTransaction_ = false;
+    SettleTransaction(false);
+}
+
+void SettingsStore::SettleTransaction(bool committed) {
     for (const std::string& key : pending_)
-        MarkStored(key, false);
+        MarkStored(key, committed);
     pending_.clear();
+    for (const std::string& key : pendingRemovals_)
+        MarkRemoved(key, committed);
+    pendingRemovals_.clear();
+    if (std::exchange(pendingRemoveAll_, false)) MarkRemovedAll(committed);
 }
 
 void SettingsStore::EndBatch() {
@@ -514,9 +576,7 @@ void SettingsStore::EndBatch() {
         why = kMoved;
     }
     if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec(db_.get(), "ROLLBACK");
-    for (const std::string& key : pending_)
-        MarkStored(key, rc == SQLITE_OK);
-    pending_.clear();
+    SettleTransaction(rc == SQLITE_OK);
     if (rc == SQLITE_OK) {
         writeFailing_ = false;
         SaveUnsaved();

@@ -17,7 +17,9 @@
 //   session and one warning is logged until a write succeeds again. Such a value is not given up: every
 //   value the file does not hold yet is written again (in one transaction) after the next write that
 //   succeeds, when a Batch ends, and when the store is destroyed, so a value refused while another program
-//   held the file for a moment (a backup tool, a second copy of the game) reaches the file after all.
+//   held the file for a moment (a backup tool, a second copy of the game) reaches the file after all. A
+//   refused removal (DeleteKey, DeleteAll) is made again on the same occasions, unless the key has been
+//   given a new value since, which is then what the file gets.
 // - A key holds one kind of value. Reading it as the other kind gives the default, as does a missing key.
 // - Not thread-safe: use one store from one thread (the game's main loop).
 #include <cstddef>
@@ -27,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -113,9 +116,16 @@ class SettingsStore {
     bool Put(std::string_view key, Value value);
     void Write(std::string_view key, const Value& value);
     void MarkStored(std::string_view key, bool stored);
+    // Removes the key's row, or every row; a refused removal is kept to be made again.
+    void Remove(std::string_view key);
+    void RemoveAll();
+    void MarkRemoved(std::string_view key, bool removed);
+    void MarkRemovedAll(bool removed);
     void BeginBatch();
     void EndBatch();
     void DropLostTransaction();
+    // Marks what the batch's transaction wrote and removed as stored, or as still to be saved.
+    void SettleTransaction(bool committed);
     // Writes again every value the file does not hold (see the contract above); each backend has its own.
     void SaveUnsaved();
     void PrepareWrite();
@@ -127,11 +137,16 @@ class SettingsStore {
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
     bool writeFailing_ = false;
     int batchDepth_ = 0;
-    bool batchBegun_ = false;           // the outermost Batch has tried to open its transaction
-    bool inTransaction_ = false;        // and did
-    std::vector<std::string> pending_;  // keys written in that transaction, stored once it commits
-    bool unsaved_ = false;              // some value's write was refused or rolled back since the last retry
-    bool savingUnsaved_ = false;        // SaveUnsaved is running (its own writes do not start another)
+    bool batchBegun_ = false;                   // the outermost Batch has tried to open its transaction
+    bool inTransaction_ = false;                // and did
+    std::vector<std::string> pending_;          // keys written in that transaction, stored once it commits
+    std::vector<std::string> pendingRemovals_;  // keys removed in that transaction
+    bool pendingRemoveAll_ = false;             // and whether it removed every row
+    // Removals the file may not have made yet (a key that has a value again needs none).
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> removalsUnsaved_;
+    bool removeAllUnsaved_ = false;
+    bool unsaved_ = false;        // some value's write was refused or rolled back since the last retry
+    bool savingUnsaved_ = false;  // SaveUnsaved is running (its own writes do not start another)
     // Members are destroyed in reverse order, so the statements are finalized before the connection closes.
     Db db_;
     Stmt upsert_;
