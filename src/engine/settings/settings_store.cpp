@@ -35,6 +35,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Over(fs::path place, std::unique_p
             store->values_.insert_or_assign(std::move(s.key), Value{s.value, !loaded.writeBack});
         if (added && loaded.writeBack) store->unsaved_.push_back(it->first);
     }
+    // Written back as a whole: in place of everything the storage holds, also when nothing could be read.
+    store->removedAll_ = loaded.writeBack;
     if (loaded.writeBack) store->Save(Change::WriteBack, {});
     return store;
 }
