@@ -125,27 +125,51 @@ TEST_F(SettingsStoreFaultTest, ABatchThatCannotBeCommittedLeavesNoneOfItInTheFil
     log::SetEcho(true);
 }
 
-// Another program holds the file (a backup tool, sqlite3 open on it, a second copy of the game) for longer
-// than the store waits, just as a race ends and a reward arrives. Once it lets go, the refused values
-// reach the file at the next chance: a write of another key, the end of a batch, or the store's end.
+// Another program (a backup tool, sqlite3 open on the file, a second copy of the game) holding the store's
+// file with a write transaction, for longer than the store waits, until it lets go.
+class OtherProgram {
+  public:
+    explicit OtherProgram(const fs::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK)
+            holds_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherProgram() { LetGo(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Holds() const { return holds_; }
+    void LetGo() {
+        if (holds_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        holds_ = false;
+        sqlite3_close(std::exchange(db_, nullptr));
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool holds_ = false;
+};
+
+// The occasions on which a change the store could not save goes to the file again once it can.
+using StoreStep = void (*)(std::unique_ptr<SettingsStore>&);
+const std::pair<const char*, StoreStep> kChances[] = {
+    {"another write", [](std::unique_ptr<SettingsStore>& s) { s->SetInt("MusicVolume", 7); }},
+    {"a batch's end", [](std::unique_ptr<SettingsStore>& s) { const SettingsStore::Batch batch(*s); }},
+    {"the store's end", [](std::unique_ptr<SettingsStore>& s) { s.reset(); }},
+};
+
+// Another program holds the file just as a race ends and a reward arrives. Once it lets go, the refused
+// values reach the file at the next chance: a write of another key, the end of a batch, or the store's end.
 TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWrittenLater) {
     log::SetEcho(false);
-    using Chance = void (*)(std::unique_ptr<SettingsStore>&);
-    const std::pair<const char*, Chance> chances[] = {
-        {"another write", [](std::unique_ptr<SettingsStore>& s) { s->SetInt("MusicVolume", 7); }},
-        {"a batch's end", [](std::unique_ptr<SettingsStore>& s) { const SettingsStore::Batch batch(*s); }},
-        {"the store's end", [](std::unique_ptr<SettingsStore>& s) { s.reset(); }},
-    };
-    for (const auto& [name, chance] : chances) {
+    for (const auto& [name, chance] : kChances) {
         SCOPED_TRACE(name);
         const fs::path file = dir_ / (std::string(name) + ".db");
         auto store = SettingsStore::Open(file);
         ASSERT_TRUE(store->IsPersistent());
         store->SetInt("CurrentLevelIndex", 1);
 
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        OtherProgram other(file);
+        ASSERT_TRUE(other.Holds());
         store->SetFloat("BestResult", 61.5f);  // the race's end
         {
             const SettingsStore::Batch unlock(*store);  // the reward
@@ -153,8 +177,7 @@ TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWr
             store->SetInt("CurrentCarIndex", 2);
         }
         EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.LetGo();
 
         chance(store);
         store.reset();
@@ -207,14 +230,9 @@ TEST_F(SettingsStoreFaultTest, RemovalsRefusedWhileAnotherProgramHoldsTheFileAre
          },
          {3, -1, -1}},
     };
-    const std::pair<const char*, Step> chances[] = {
-        {"another write", [](Store& s) { s->SetInt("MusicVolume", 7); }},
-        {"a batch's end", [](Store& s) { const SettingsStore::Batch batch(*s); }},
-        {"the store's end", [](Store& s) { s.reset(); }},
-    };
     int n = 0;
     for (const Change& c : changes) {
-        for (const auto& [chanceName, chance] : chances) {
+        for (const auto& [chanceName, chance] : kChances) {
             SCOPED_TRACE(std::string(c.name) + ", then " + chanceName);
             const fs::path file = dir_ / ("removal" + std::to_string(++n) + ".db");
             auto store = SettingsStore::Open(file);
@@ -224,13 +242,11 @@ TEST_F(SettingsStoreFaultTest, RemovalsRefusedWhileAnotherProgramHoldsTheFileAre
             store->SetInt("IsCarBoth2", 1);
             log::Clear();
 
-            sqlite3* other = nullptr;
-            ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            OtherProgram other(file);
+            ASSERT_TRUE(other.Holds());
             c.change(store);
             EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(other);
+            other.LetGo();
 
             chance(store);
             store.reset();
