@@ -17,6 +17,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "engine/settings/settings_store.h"
+#include "platform/web/browser_settings_storage.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_page.h"
 #include "racing/ui/player_settings.h"
@@ -26,7 +27,8 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::filesystem::path gameData = "/data";
     // The store's "file" names its place in the browser's storage.
-    static std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open("racing.settings");
+    static std::unique_ptr<engine::SettingsStore> store =
+        platform::web::OpenBrowserSettings("racing.settings");
     engine::settings::Use(store.get());
     platform::web::InstallWebAudio();
     // A hit is felt as a knock, a pick-up as a tap, while the player's Vibration setting is on.

@@ -40,6 +40,9 @@ TEST(SettingsRecord, ValuesComeBackBitForBit) {
     w.Int("twice", 1);    // replaced by the later value
     w.Float("twice", 2.5f);
     wanted.push_back({"twice", Kind::Float, 0, 2.5f});
+    w.Int("removed", 3);  // a removed key is left out, and removing a missing one changes nothing
+    w.Remove("removed");
+    w.Remove("never there");
 
     const ReadResult r = Read(w.Text());
     EXPECT_EQ(r.fault, "");

@@ -125,27 +125,51 @@ TEST_F(SettingsStoreFaultTest, ABatchThatCannotBeCommittedLeavesNoneOfItInTheFil
     log::SetEcho(true);
 }
 
-// Another program holds the file (a backup tool, sqlite3 open on it, a second copy of the game) for longer
-// than the store waits, just as a race ends and a reward arrives. Once it lets go, the refused values
-// reach the file at the next chance: a write of another key, the end of a batch, or the store's end.
+// Another program (a backup tool, sqlite3 open on the file, a second copy of the game) holding the store's
+// file with a write transaction, for longer than the store waits, until it lets go.
+class OtherProgram {
+  public:
+    explicit OtherProgram(const fs::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK)
+            holds_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherProgram() { LetGo(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Holds() const { return holds_; }
+    void LetGo() {
+        if (holds_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        holds_ = false;
+        sqlite3_close(std::exchange(db_, nullptr));
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool holds_ = false;
+};
+
+// The occasions on which a change the store could not save goes to the file again once it can.
+using StoreStep = void (*)(std::unique_ptr<SettingsStore>&);
+const std::pair<const char*, StoreStep> kChances[] = {
+    {"another write", [](std::unique_ptr<SettingsStore>& s) { s->SetInt("MusicVolume", 7); }},
+    {"a batch's end", [](std::unique_ptr<SettingsStore>& s) { const SettingsStore::Batch batch(*s); }},
+    {"the store's end", [](std::unique_ptr<SettingsStore>& s) { s.reset(); }},
+};
+
+// Another program holds the file just as a race ends and a reward arrives. Once it lets go, the refused
+// values reach the file at the next chance: a write of another key, the end of a batch, or the store's end.
 TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWrittenLater) {
     log::SetEcho(false);
-    using Chance = void (*)(std::unique_ptr<SettingsStore>&);
-    const std::pair<const char*, Chance> chances[] = {
-        {"another write", [](std::unique_ptr<SettingsStore>& s) { s->SetInt("MusicVolume", 7); }},
-        {"a batch's end", [](std::unique_ptr<SettingsStore>& s) { const SettingsStore::Batch batch(*s); }},
-        {"the store's end", [](std::unique_ptr<SettingsStore>& s) { s.reset(); }},
-    };
-    for (const auto& [name, chance] : chances) {
+    for (const auto& [name, chance] : kChances) {
         SCOPED_TRACE(name);
         const fs::path file = dir_ / (std::string(name) + ".db");
         auto store = SettingsStore::Open(file);
         ASSERT_TRUE(store->IsPersistent());
         store->SetInt("CurrentLevelIndex", 1);
 
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        OtherProgram other(file);
+        ASSERT_TRUE(other.Holds());
         store->SetFloat("BestResult", 61.5f);  // the race's end
         {
             const SettingsStore::Batch unlock(*store);  // the reward
@@ -153,8 +177,7 @@ TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWr
             store->SetInt("CurrentCarIndex", 2);
         }
         EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.LetGo();
 
         chance(store);
         store.reset();
@@ -164,6 +187,74 @@ TEST_F(SettingsStoreFaultTest, ValuesRefusedWhileAnotherProgramHoldsTheFileAreWr
         EXPECT_EQ(reopened->GetInt("CurrentCarIndex"), 2);
         EXPECT_EQ(reopened->GetInt("CurrentLevelIndex"), 1);
         log::Clear();
+    }
+    log::SetEcho(true);
+}
+
+// The same for removals: progress reset, or a key removed, while another program holds the file must not
+// come back after the next start. A later value of a removed key wins over the removal.
+TEST_F(SettingsStoreFaultTest, RemovalsRefusedWhileAnotherProgramHoldsTheFileAreMadeLater) {
+    log::SetEcho(false);
+    using Store = std::unique_ptr<SettingsStore>;
+    using Step = void (*)(Store&);
+    struct Expected {
+        int level;   // CurrentLevelIndex, -1 when it must be gone
+        float best;  // BestResult, -1 when it must be gone
+        int unlock;  // IsCarBoth2, -1 when it must be gone
+    };
+    struct Change {
+        const char* name;
+        Step change;
+        Expected expected;
+    };
+    const Change changes[] = {
+        {"a reset",
+         [](Store& s) {
+             const SettingsStore::Batch together(*s);
+             s->DeleteKey("BestResult");
+             s->DeleteKey("IsCarBoth2");
+         },
+         {1, -1, -1}},
+        {"a removal", [](Store& s) { s->DeleteKey("BestResult"); }, {1, -1, 1}},
+        {"a removal of all", [](Store& s) { s->DeleteAll(); }, {-1, -1, -1}},
+        {"a removal and a new value",
+         [](Store& s) {
+             s->DeleteKey("BestResult");
+             s->SetFloat("BestResult", 70.0f);
+         },
+         {1, 70.0f, 1}},
+        {"a removal of all and a new value",
+         [](Store& s) {
+             s->DeleteAll();
+             s->SetInt("CurrentLevelIndex", 3);
+         },
+         {3, -1, -1}},
+    };
+    int n = 0;
+    for (const Change& c : changes) {
+        for (const auto& [chanceName, chance] : kChances) {
+            SCOPED_TRACE(std::string(c.name) + ", then " + chanceName);
+            const fs::path file = dir_ / ("removal" + std::to_string(++n) + ".db");
+            auto store = SettingsStore::Open(file);
+            ASSERT_TRUE(store->IsPersistent());
+            store->SetInt("CurrentLevelIndex", 1);
+            store->SetFloat("BestResult", 61.5f);
+            store->SetInt("IsCarBoth2", 1);
+            log::Clear();
+
+            OtherProgram other(file);
+            ASSERT_TRUE(other.Holds());
+            c.change(store);
+            EXPECT_EQ(SettingsWarnings(), 1) << "the refusal is reported";
+            other.LetGo();
+
+            chance(store);
+            store.reset();
+            auto reopened = SettingsStore::Open(file);
+            EXPECT_EQ(reopened->GetInt("CurrentLevelIndex", -1), c.expected.level);
+            EXPECT_EQ(reopened->GetFloat("BestResult", -1), c.expected.best);
+            EXPECT_EQ(reopened->GetInt("IsCarBoth2", -1), c.expected.unlock);
+        }
     }
     log::SetEcho(true);
 }

@@ -176,6 +176,10 @@ void Writer::Float(std::string_view key, float value) {
         slot = {static_cast<int>(Kind::Float), static_cast<double>(value)};
 }
 
+void Writer::Remove(std::string_view key) {
+    record_.erase(std::string(key));
+}
+
 std::string Writer::Text() const {
     return record_.dump(-1, ' ', false, json::error_handler_t::replace);
 }

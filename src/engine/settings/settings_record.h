@@ -43,6 +43,7 @@ class Writer {
     void Int(std::string_view key, int value);
     // NaN is left out.
     void Float(std::string_view key, float value);
+    void Remove(std::string_view key);
     // The record's text. A key that is not valid UTF-8 has its bad bytes replaced (U+FFFD).
     std::string Text() const;
 

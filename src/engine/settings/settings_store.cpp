@@ -1,448 +1,53 @@
+// The store's writes: what each change leaves for the storage, batches, and the commit that hands the
+// storage everything it does not hold yet, so that a change it refused goes again with the next one.
 #include "engine/settings/settings_store.h"
 
-#include <fcntl.h>  // AT_FDCWD
-#include <signal.h>
-#include <sqlite3.h>
-#include <stdio.h>  // renameat2, RENAME_NOREPLACE
-
-#include <cerrno>
-#include <cfloat>
-#include <climits>
+#include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <utility>
-#include <vector>
-
-#include <unistd.h>  // link, unlink
 
 #include "engine/log/log.h"
-#include "engine/settings/data_folder.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
 constexpr std::string_view kTag = "settings";
-// Long enough to ride out another connection's short write, short enough not to stall the game's start.
-constexpr int kBusyTimeoutMs = 200;
-
-enum class Fault { None, Damaged, Locked, ReadOnly, Newer, Unavailable };
-
-Fault Classify(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return Fault::Locked;
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            return Fault::Damaged;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-            return Fault::ReadOnly;
-        default:
-            return Fault::Unavailable;
-    }
-}
-
-std::string ErrorText(sqlite3* db, int rc) {
-    return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-}
-
-// Runs `sql` (one or more statements without results).
-int Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-// Runs a one-row query; `onRow` sees each row. Returns SQLITE_OK or the failing code.
-template <typename F>
-int Query(sqlite3* db, const char* sql, F&& onRow) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        onRow(stmt);
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
-    return buf;
-}
-
-// Renames without ever replacing an existing file. Returns 0 or an errno value.
-int RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without no-replace renames: a hard link fails on an existing name, just the same.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    return ::unlink(from.c_str()) == 0 ? 0 : errno;
-}
-
-// Moves a damaged store (and any journal files that belong to it) to <name>.damaged-<UTC time>[-N].
-// The journals must go too: SQLite would delete or replay them against the fresh file.
-fs::path MoveAside(const fs::path& file, std::error_code& ec) {
-    const std::string base = file.string() + ".damaged-" + UtcStamp();
-    fs::path aside;
-    int err = EEXIST;
-    for (int n = 1; n <= 1000 && err == EEXIST; ++n) {
-        aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        err = RenameNoReplace(file, aside);
-    }
-    if (err != 0) {
-        ec = {err, std::generic_category()};
-        return {};
-    }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const fs::path sibling = file.string() + suffix;
-        std::error_code ignored;
-        if (!fs::exists(sibling, ignored)) continue;
-        if (int e = RenameNoReplace(sibling, aside.string() + suffix)) ec = {e, std::generic_category()};
-    }
-    return aside;
-}
-
-// Syncs the store's main file through SQLite's own file system layer.
-int SyncMainFile(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
-        file->pMethods == nullptr)
-        return SQLITE_IOERR_FSYNC;
-    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-}
-
-// True when the store's file has been removed or replaced since it was opened: a write into the log then
-// succeeds but reaches no file that a later session opens. (With the rollback journal SQLite noticed this
-// itself, when it made each commit's journal.)
-bool FileMoved(sqlite3* db) {
-    int moved = 0;
-    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
-}
-constexpr const char* kMoved = "the file has been removed or replaced";
-
-// True when `prefs` has the columns this build reads, in order, with `key` as the primary key.
-bool PrefsTableLooksRight(sqlite3* db) {
-    struct Column {
-        std::string name;
-        int pk;
-    };
-    std::vector<Column> columns;
-    const int rc = Query(db, "SELECT name, pk FROM pragma_table_info('prefs')", [&](sqlite3_stmt* s) {
-        columns.push_back({ColumnText(s, 0), sqlite3_column_int(s, 1)});
-    });
-    return rc == SQLITE_OK && columns.size() == 3 && columns[0].name == "key" && columns[0].pk == 1 &&
-           columns[1].name == "kind" && columns[2].name == "value";
-}
-
-// A write past the process's file-size limit raises SIGXFSZ, whose default action ends the program. With the
-// signal ignored the write fails with EFBIG instead, which the store handles like a full disk. A handler the
-// host program installed itself is left alone.
-void IgnoreFileSizeSignal() {
-    static const bool done = [] {
-        struct sigaction current {};
-        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)done;
-}
-
 }  // namespace
 
-void SettingsStore::DbCloser::operator()(sqlite3* db) const {
-    sqlite3_close_v2(db);
-}
-void SettingsStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
-    sqlite3_finalize(stmt);
-}
+SettingsStore::SettingsStore(fs::path path, std::unique_ptr<SettingsStorage> storage)
+    : path_(std::move(path)), storage_(std::move(storage)) {}
 
-// The outcome of trying to use a file: an open, checked connection with its contents, or the reason why not.
-struct SettingsStore::Attached {
-    Fault fault = Fault::None;
-    std::string detail;
-    Db db;
-    Stmt upsert, erase, eraseAll;
-    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
-
-    Attached&& Fail(Fault f, std::string why) {
-        fault = f;
-        detail = std::move(why);
-        upsert.reset();
-        erase.reset();
-        eraseAll.reset();
-        db.reset();
-        return std::move(*this);
-    }
-};
-
-SettingsStore::Attached SettingsStore::Attach(const fs::path& file) {
-    Attached a;
-    if (std::error_code ec = MakeFolder(file.parent_path()))
-        return a.Fail(Fault::Unavailable, "its folder cannot be created: " + ec.message());
-
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    a.db.reset(raw);
-    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(raw, rc));
-    sqlite3* db = raw;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-    // Reading the header tells a foreign or garbled file (NOTADB) and a lock held by someone else (BUSY).
-    int version = 0;
-    rc = Query(db, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
-    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
-    if (version > kSchemaVersion)
-        return a.Fail(Fault::Newer, "it comes from a newer version of the game (schema " +
-                                        std::to_string(version) + ", this build reads up to " +
-                                        std::to_string(kSchemaVersion) + ")");
-    if (version < 0) return a.Fail(Fault::Damaged, "unknown schema number " + std::to_string(version));
-
-    std::string check;
-    // The full check, not the quick one: a key index that disagrees with its table passes the quick check,
-    // and then every later write fails as malformed, session after session. The file is a few pages long.
-    rc = Query(db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
-    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
-    if (check != "ok") return a.Fail(Fault::Damaged, "integrity check failed: " + check);
-
-    int tables = 0;
-    bool hasPrefs = false;
-    rc = Query(
-        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-        [&](sqlite3_stmt* s) {
-            ++tables;
-            hasPrefs = hasPrefs || ColumnText(s, 0) == "prefs";
-        });
-    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
-    const bool fresh = version == 0 && tables == 0;
-    if (version == 0 && !fresh) return a.Fail(Fault::Damaged, "it is a database of some other kind");
-    if (!fresh && (!hasPrefs || !PrefsTableLooksRight(db)))
-        return a.Fail(Fault::Damaged, "its settings table is missing or malformed");
-
-    if (sqlite3_db_readonly(db, "main") == 1) return a.Fail(Fault::ReadOnly, "the file is read-only");
-    // Only a file that has passed every check above is changed, here first: to write-ahead logging. A
-    // commit then appends its pages to settings.db-wal and syncs that one file, where the rollback journal
-    // synced the journal twice, the file once and the folder once for each commit. synchronous = FULL is
-    // what keeps "durable when Set returns" in this mode (NORMAL leaves the last commits to the next
-    // checkpoint, lost on a power cut); a kill at any moment loses no commit either way, since a commit is
-    // whole in the log or not there. Closing the store folds the log back into the file and removes it
-    // (two syncs a session), so that between sessions settings.db alone holds everything: a backup that
-    // copies only it misses nothing. Where the log cannot be had (no shared memory on the file system),
-    // the rollback journal stays, as safe and dearer.
-    if (fresh) {
-        // A fresh file holds no value yet, so it is made without syncs (a kill leaves it empty or whole,
-        // since the system keeps what was written; a power cut at worst leaves a file without values) and
-        // synced once before the first value can be committed: the log is only read while the file's
-        // header, synced here, says so. The first commit's sync covers the log and the folder.
-        Exec(db, "PRAGMA synchronous = OFF");
-        Exec(db, "PRAGMA journal_mode = WAL");
-        rc = Exec(db,
-                  "BEGIN IMMEDIATE;"
-                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL);"
-                  "PRAGMA user_version = 1;"
-                  "COMMIT;");
-        if (rc == SQLITE_OK) rc = SyncMainFile(db);
-    } else {
-        Exec(db, "PRAGMA journal_mode = WAL");
-        // A write that is rolled back: proves now, not at the first Set, that the file and its folder (where
-        // the log goes) can be written, without changing a byte of the file.
-        rc = Exec(db, "BEGIN IMMEDIATE; PRAGMA user_version = 1;");
-    }
-    Exec(db, "PRAGMA synchronous = FULL");
-    if (rc != SQLITE_OK) {
-        const int primary = rc & 0xff;
-        std::string why = ErrorText(db, rc);
-        Exec(db, "ROLLBACK");
-        return a.Fail(primary == SQLITE_BUSY ? Fault::Locked : Fault::ReadOnly,
-                      "it cannot be written: " + why);
-    }
-    if (!fresh) Exec(db, "ROLLBACK");
-
-    auto prepare = [&](const char* sql, Stmt& out) {
-        sqlite3_stmt* stmt = nullptr;
-        const int r = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        out.reset(stmt);
-        return r;
-    };
-    if ((rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", a.upsert)) ||
-        (rc = prepare("DELETE FROM prefs WHERE key = ?1", a.erase)) ||
-        (rc = prepare("DELETE FROM prefs", a.eraseAll)))
-        return a.Fail(Classify(rc), ErrorText(db, rc));
-
-    // Rows this build cannot read (edited by hand, or a bug elsewhere) are skipped but stay in the file.
-    int unreadable = 0;
-    std::string firstUnreadable;
-    rc = Query(db, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* s) {
-        const int kind = sqlite3_column_int(s, 1);
-        const int type = sqlite3_column_type(s, 2);
-        const bool textKey = sqlite3_column_type(s, 0) == SQLITE_TEXT;
-        Value v{Kind::Int, 0, 0, true};
-        bool ok = false;
-        if (textKey && kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) {
-            const sqlite3_int64 n = sqlite3_column_int64(s, 2);
-            ok = n >= INT_MIN && n <= INT_MAX;
-            v.i = static_cast<int>(n);
-        } else if (textKey && kind == static_cast<int>(Kind::Float) &&
-                   (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            const double d = sqlite3_column_double(s, 2);
-            ok = std::isinf(d) || std::fabs(d) <= FLT_MAX;
-            v = {Kind::Float, 0, ok ? static_cast<float>(d) : 0.0f, true};
-        }
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
-                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-        if (ok) {
-            a.values.insert_or_assign(std::move(key), v);
-        } else if (unreadable++ == 0) {
-            firstUnreadable = std::move(key);
-        }
-    });
-    if (rc != SQLITE_OK) return a.Fail(Classify(rc), ErrorText(db, rc));
-    if (unreadable > 0)
-        log::Warning(kTag, "settings file " + file.string() + " has " + std::to_string(unreadable) +
-                               " unreadable entries (first: \"" + firstUnreadable +
-                               "\"); they are ignored and left in the file");
-    return a;
+SettingsStore::~SettingsStore() {
+    Save(Change::Batch, {});  // the last chance for a change that a busy or full disk refused earlier
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
-    IgnoreFileSizeSignal();
-    std::unique_ptr<SettingsStore> store(new SettingsStore(file));
-    const std::string name = "settings file " + file.string();
-    const std::string inMemory = "; running on defaults this session";
-    const std::string untouched = inMemory + " and leaving the file untouched";
+std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
+    return Over(fs::path(), nullptr);
+}
 
-    Attached a = Attach(file);
-    switch (a.fault) {
-        case Fault::None:
-            break;
-        case Fault::Locked:
-            log::Warning(kTag, name + " is in use by another program (" + a.detail + ")" + untouched);
-            break;
-        case Fault::ReadOnly:
-            log::Warning(kTag, name + " cannot be used: " + a.detail + untouched);
-            break;
-        case Fault::Newer:
-            log::Warning(kTag, name + " is kept as it is: " + a.detail + inMemory);
-            break;
-        case Fault::Unavailable:
-            log::Warning(kTag, name + " cannot be opened (" + a.detail + ")" + inMemory);
-            break;
-        case Fault::Damaged: {
-            const std::string damaged = name + " is damaged (" + a.detail + ")";
-            std::error_code ec;
-            const fs::path aside = MoveAside(file, ec);
-            if (aside.empty()) {
-                log::Warning(kTag, damaged + " and cannot be moved aside (" + ec.message() + ")" + untouched);
-                break;
-            }
-            const std::string kept = damaged + "; kept it as " + aside.string();
-            if (ec) {
-                log::Warning(kTag,
-                             kept + ", but its journal cannot be moved (" + ec.message() + ")" + inMemory);
-                break;
-            }
-            a = Attach(file);
-            if (a.fault == Fault::None)
-                log::Warning(kTag, kept + " and started a fresh one with defaults");
-            else
-                log::Warning(kTag, kept + ", but a fresh one cannot be made (" + a.detail + ")" + inMemory);
-            break;
-        }
+std::unique_ptr<SettingsStore> SettingsStore::Over(fs::path place, std::unique_ptr<SettingsStorage> storage) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(place), std::move(storage)));
+    if (!store->storage_) return store;
+    SettingsStorage::Loaded loaded = store->storage_->LoadAll();
+    for (StoredSetting& s : loaded.values) {
+        const auto [it, added] =
+            store->values_.insert_or_assign(std::move(s.key), Value{s.value, !loaded.writeBack});
+        if (added && loaded.writeBack) store->unsaved_.push_back(it->first);
     }
-    if (a.fault == Fault::None) {
-        store->db_ = std::move(a.db);
-        store->upsert_ = std::move(a.upsert);
-        store->erase_ = std::move(a.erase);
-        store->eraseAll_ = std::move(a.eraseAll);
-        store->values_ = std::move(a.values);
-    }
+    // Written back as a whole: in place of everything the storage holds, also when nothing could be read.
+    store->removedAll_ = loaded.writeBack;
+    if (loaded.writeBack) store->Save(Change::WriteBack, {});
     return store;
 }
 
-void SettingsStore::MarkStored(std::string_view key, bool stored) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return;
-    it->second.stored = stored;
-    unsaved_ = unsaved_ || !stored;
-}
-
-void SettingsStore::SaveUnsaved() {
-    if (!db_ || !unsaved_ || savingUnsaved_) return;
-    savingUnsaved_ = true;
-    unsaved_ = false;  // set again by any of these writes that fails
-    {
-        const Batch batch(*this);
-        for (const auto& [key, value] : values_) {
-            if (!value.stored) Write(key, value);
-            if (unsaved_) break;  // refused again: the next chance tries the rest, not each of them now
-        }
-    }
-    savingUnsaved_ = false;
-}
-
-bool SettingsStore::Run(sqlite3_stmt* stmt, bool bound, std::string_view what) {
-    // Stepping with a key left unbound would store a NULL key, so an unbindable key is a failed write.
-    int rc = bound ? sqlite3_step(stmt) : SQLITE_TOOBIG;
-    std::string why = rc == SQLITE_DONE ? std::string() : bound ? sqlite3_errmsg(db_.get()) : "key too long";
-    if (rc == SQLITE_DONE && !inTransaction_ && FileMoved(db_.get())) {
-        rc = SQLITE_READONLY_DBMOVED;
-        why = kMoved;
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) {
-        if (!inTransaction_) writeFailing_ = false;  // a batch's writes count once they are committed
-        return true;
-    }
-    // A value written again was reported when it was first refused.
-    if (!writeFailing_ && !savingUnsaved_) {
-        log::Warning(kTag, "cannot save " + std::string(what) + " to " + path_.string() + " (" + why +
-                               "); keeping changes in memory for this session");
-    }
-    writeFailing_ = true;
-    return false;
-}
-
-namespace {
-// Binds `key` as text. SQLite takes an int length; a key too long for that cannot be stored.
-bool BindKey(sqlite3_stmt* stmt, std::string_view key) {
-    if (key.size() > static_cast<size_t>(INT_MAX)) return false;
-    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK;
-}
-}  // namespace
-
-void SettingsStore::Write(std::string_view key, const Value& value) {
-    if (!db_) return;
-    PrepareWrite();
-    sqlite3_stmt* s = upsert_.get();
-    const bool bound = BindKey(s, key);
-    sqlite3_bind_int(s, 2, static_cast<int>(value.kind));
-    if (value.kind == Kind::Int)
-        sqlite3_bind_int(s, 3, value.i);
-    else
-        sqlite3_bind_double(s, 3, value.f);
-    const bool ok = Run(s, bound, "setting \"" + std::string(key) + "\"");
-    if (ok && inTransaction_) {
-        pending_.emplace_back(key);
-        return;
-    }
-    MarkStored(key, ok);
-    if (ok) SaveUnsaved();
+void SettingsStore::DropKey(std::vector<std::string>& keys, std::string_view key) {
+    const auto it = std::find(keys.begin(), keys.end(), key);
+    if (it != keys.end()) keys.erase(it);
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-    const Value v{Kind::Int, value, 0};
-    if (Put(key, v)) Write(key, v);
+    Set(key, {SettingValue::Kind::Int, value, 0});
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
@@ -451,80 +56,88 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
             kTag, "refusing to store NaN for setting \"" + std::string(key) + "\"; it keeps its old value");
         return;
     }
-    const Value v{Kind::Float, 0, value};
-    if (Put(key, v)) Write(key, v);
+    Set(key, {SettingValue::Kind::Float, 0, value});
+}
+
+void SettingsStore::Set(std::string_view key, SettingValue value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), Value{value, false}).first;
+        if (!storage_) return;
+        if (!removed_.empty()) DropKey(removed_, key);  // the new value replaces the removal
+        unsaved_.push_back(it->first);
+    } else {
+        Value& v = it->second;
+        if (v.stored && v.Same(value)) return;  // the storage holds it already
+        static_cast<SettingValue&>(v) = value;
+        if (!storage_) return;
+        if (v.stored) unsaved_.push_back(it->first);  // an unstored value's key is there already
+        v.stored = false;
+    }
+    Save(Change::Set, key);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
-    if (!db_) return;
-    PrepareWrite();
-    if (Run(erase_.get(), BindKey(erase_.get(), key), "the removal of \"" + std::string(key) + "\"") &&
-        !inTransaction_)
-        SaveUnsaved();
+    if (it != values_.end()) {
+        if (storage_ && !it->second.stored) DropKey(unsaved_, key);
+        values_.erase(it);
+    }
+    if (!storage_) return;
+    // After a removal of every key not yet made, the storage is to hold nothing older anyway. The removal
+    // goes also for a key the store does not know: the file may hold it in a form this build cannot read.
+    if (!removedAll_ && std::find(removed_.begin(), removed_.end(), key) == removed_.end())
+        removed_.emplace_back(key);
+    Save(Change::Removal, key);
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
-    if (!db_) return;
-    PrepareWrite();
-    Run(eraseAll_.get(), true, "the removal of all settings");
+    if (!storage_) return;
+    unsaved_.clear();
+    removed_.clear();
+    removedAll_ = true;
+    Save(Change::RemovalOfAll, {});
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
-    store_.BeginBatch();
+    ++store_.batchDepth_;
 }
 SettingsStore::Batch::~Batch() {
-    store_.EndBatch();
+    if (--store_.batchDepth_ == 0) store_.Save(Change::Batch, {});
 }
 
-void SettingsStore::BeginBatch() {
-    if (batchDepth_++ == 0) batchBegun_ = false;
-}
-
-void SettingsStore::PrepareWrite() {
-    DropLostTransaction();
-    // The batch's transaction begins with its first write, so a batch that changes nothing costs nothing.
-    // When it cannot begin (another program holds the file), the writes go one by one.
-    if (batchDepth_ == 0 || batchBegun_) return;
-    batchBegun_ = true;
-    inTransaction_ = Exec(db_.get(), "BEGIN IMMEDIATE") == SQLITE_OK;
-}
-
-void SettingsStore::DropLostTransaction() {
-    // A failed write (a full disk, an I/O error) can roll the batch's whole transaction back; what it had
-    // written is then not in the file, and later writes go one by one.
-    if (!inTransaction_ || sqlite3_get_autocommit(db_.get()) == 0) return;
-    inTransaction_ = false;
-    for (const std::string& key : pending_)
-        MarkStored(key, false);
-    pending_.clear();
-}
-
-void SettingsStore::EndBatch() {
-    if (--batchDepth_ > 0 || !db_) return;
-    DropLostTransaction();
-    if (!inTransaction_) return SaveUnsaved();
-    inTransaction_ = false;
-    int rc = Exec(db_.get(), "COMMIT");
-    std::string why = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_.get());
-    if (rc == SQLITE_OK && FileMoved(db_.get())) {
-        rc = SQLITE_READONLY_DBMOVED;
-        why = kMoved;
+void SettingsStore::Save(Change change, std::string_view key) {
+    if (!storage_ || batchDepth_ > 0 || (!removedAll_ && removed_.empty() && unsaved_.empty())) return;
+    commit_.clear();
+    for (const std::string& k : removed_)
+        commit_.push_back({k, nullptr});
+    for (const std::string& k : unsaved_)
+        commit_.push_back({k, Find(k)});
+    std::string why;
+    if (storage_->Commit(removedAll_, commit_, why)) {
+        for (const std::string& k : unsaved_)
+            values_.find(k)->second.stored = true;
+        unsaved_.clear();
+        removed_.clear();
+        removedAll_ = false;
+        refusing_ = false;
+        return;
     }
-    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_.get()) == 0) Exec(db_.get(), "ROLLBACK");
-    for (const std::string& key : pending_)
-        MarkStored(key, rc == SQLITE_OK);
-    pending_.clear();
-    if (rc == SQLITE_OK) {
-        writeFailing_ = false;
-        SaveUnsaved();
-    } else if (!writeFailing_ && !savingUnsaved_) {
-        log::Warning(kTag, "cannot save settings to " + path_.string() + " (" + why +
-                               "); keeping changes in memory for this session");
+    // Reported once for each run of refusals: what is refused again was reported when it was first.
+    if (std::exchange(refusing_, true)) return;
+    switch (change) {
+        case Change::Set:
+            return storage_->ReportRefusal("setting \"" + std::string(key) + "\"", why);
+        case Change::Removal:
+            return storage_->ReportRefusal("the removal of \"" + std::string(key) + "\"", why);
+        case Change::RemovalOfAll:
+            return storage_->ReportRefusal("the removal of all settings", why);
+        case Change::WriteBack:
+            return storage_->ReportRefusal("the settings that could be read", why);
+        case Change::Batch:
+            return storage_->ReportRefusal("settings", why);
     }
-    if (rc != SQLITE_OK) writeFailing_ = true;
 }
 
 }  // namespace engine

@@ -1,23 +1,24 @@
 #pragma once
-// The key-value settings store: integers and floats by text key that outlast the program, kept in one SQLite
-// file in the player's data folder.
+// The key-value settings store: integers and floats by text key that outlast the program, kept in a
+// storage (settings_storage.h): the desktop's SQLite file in the player's data folder, the browser's local
+// storage, or none, for a store that lives in memory only.
 //
 // Contract:
-// - Opening never fails. A file that cannot be used yields a store that runs on defaults in memory for the
-//   session (IsPersistent() is false), after one warning that names the file and the fault. A damaged file is
-//   renamed aside (never deleted or overwritten) and a fresh file takes its place; a locked, read-only or
-//   newer file is left exactly as it was.
+// - Opening never fails. A storage that cannot be used yields a store that runs on defaults in memory for
+//   the session (IsPersistent() is false), after one warning that names the place and the fault. A damaged
+//   file is renamed aside (never deleted or overwritten) and a fresh file takes its place; a locked,
+//   read-only or newer file is left exactly as it was.
 // - Reads come from an in-memory copy: they never touch the disk and do not allocate.
-// - Every Set/Delete is written through before it returns (one autocommit statement in write-ahead logging,
-// synchronous=FULL), so it
-//   survives a crash or power loss; inside a Batch, the batch's changes are written through together, in one
-//   transaction, when the outermost Batch ends. A Set that gives a key the value the file already holds
-//   writes nothing. If the disk refuses a write (full, or past the process's file-size limit: Open ignores
-//   SIGXFSZ so that such a write fails rather than ending the program), the change is kept in memory for the
-//   session and one warning is logged until a write succeeds again. Such a value is not given up: every
-//   value the file does not hold yet is written again (in one transaction) after the next write that
-//   succeeds, when a Batch ends, and when the store is destroyed, so a value refused while another program
-//   held the file for a moment (a backup tool, a second copy of the game) reaches the file after all.
+// - Every Set/Delete is written through before it returns (on the desktop one autocommit statement in
+//   write-ahead logging, synchronous=FULL), so it survives a crash or power loss; inside a Batch, the
+//   batch's changes are written through together, all or none, when the outermost Batch ends. A Set that
+//   gives a key the value the storage already holds writes nothing. If the storage refuses a write (a full
+//   disk, a file-size limit: Open ignores SIGXFSZ so that such a write fails rather than ending the
+//   program; another program holding the file), the change is kept in memory for the session and one
+//   warning is logged until a write succeeds again. Such a change is not given up: every value and removal
+//   the storage does not hold yet goes with the next write, with the end of a batch, and with the store's
+//   end, so one refused while another program held the file for a moment (a backup tool, a second copy of
+//   the game) reaches the file after all. A key given a new value since its refused removal gets the value.
 // - A key holds one kind of value. Reading it as the other kind gives the default, as does a missing key.
 // - Not thread-safe: use one store from one thread (the game's main loop).
 #include <cstddef>
@@ -29,19 +30,25 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/settings/settings_storage.h"
 
 namespace engine {
 
 class SettingsStore {
   public:
-    // The schema this build writes, kept in PRAGMA user_version. A file with a higher number is left alone.
+    // The schema this build writes, kept in the SQLite file's PRAGMA user_version. A file with a higher
+    // number is left alone.
     static constexpr int kSchemaVersion = 1;
 
-    // A store backed by `file` (its folder is created if missing), or an in-memory one if that fails.
+    // A store over the SQLite file `file` (its folder is created if missing), or an in-memory one if that
+    // fails. Desktop builds only (sqlite_settings_storage.cpp); the browser makes its store over its own
+    // storage with Over.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
-    // A store that only lives in memory, for tools and tests.
+    // A store over `storage`, which has been opened for `place` (named in messages); a null storage gives a
+    // store that lives in memory.
+    static std::unique_ptr<SettingsStore> Over(std::filesystem::path place,
+                                               std::unique_ptr<SettingsStorage> storage);
+    // A store that only lives in memory, for tools, tests and headless runs without a data folder.
     static std::unique_ptr<SettingsStore> InMemory();
 
     ~SettingsStore();
@@ -53,15 +60,14 @@ class SettingsStore {
     bool HasKey(std::string_view key) const;
 
     void SetInt(std::string_view key, int value);
-    // NaN cannot be stored (SQLite would turn it into NULL); it is refused with a warning and the old value
-    // stays.
+    // NaN cannot be stored; it is refused with a warning and the old value stays.
     void SetFloat(std::string_view key, float value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Groups the writes made while it lives into one transaction, committed (and synced once) when the
-    // outermost Batch on the store ends: several values the game changes together cost one sync, not one
-    // each. Reads see every change at once, as always.
+    // Groups the writes made while it lives into one commit (one sync), made when the outermost Batch on
+    // the store ends: several values the game changes together cost one sync, not one each. Reads see
+    // every change at once, as always.
     class Batch {
       public:
         explicit Batch(SettingsStore& store);
@@ -73,20 +79,16 @@ class SettingsStore {
         SettingsStore& store_;
     };
 
-    // True when changes go to the file; false when the store runs on defaults in memory.
-    bool IsPersistent() const { return db_ != nullptr; }
-    // The file this store was opened for (empty for InMemory()), also when it fell back to memory.
+    // True when changes go to a storage; false when the store runs on defaults in memory.
+    bool IsPersistent() const { return storage_ != nullptr; }
+    // The place this store was opened for (empty for InMemory()), also when it fell back to memory.
     const std::filesystem::path& Path() const { return path_; }
 
   private:
-    enum class Kind : int { Int = 1, Float = 2 };  // the `kind` column
-    struct Value {
-        Kind kind;
-        int i;
-        float f;
-        bool stored = false;  // the file holds this value (a failed or uncommitted write leaves it false)
-        // Floats by their bits: -0.0 is not 0.0 to the file.
-        bool Same(const Value& o) const {
+    struct Value : SettingValue {
+        bool stored = false;  // the storage holds this value (else its key is in unsaved_)
+        // Floats by their bits: -0.0 is not 0.0 to the storage.
+        bool Same(const SettingValue& o) const {
             return kind == o.kind && (kind == Kind::Int ? i == o.i : std::memcmp(&f, &o.f, sizeof f) == 0);
         }
     };
@@ -96,47 +98,27 @@ class SettingsStore {
             return std::hash<std::string_view>{}(key);
         }
     };
-    struct DbCloser {
-        void operator()(sqlite3* db) const;
-    };
-    struct StmtFinalizer {
-        void operator()(sqlite3_stmt* stmt) const;
-    };
-    using Db = std::unique_ptr<sqlite3, DbCloser>;
-    using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-    struct Attached;
+    // What a write was, for the warning when it is refused.
+    enum class Change { Set, Removal, RemovalOfAll, WriteBack, Batch };
 
-    explicit SettingsStore(std::filesystem::path path);
-    static Attached Attach(const std::filesystem::path& file);
+    SettingsStore(std::filesystem::path path, std::unique_ptr<SettingsStorage> storage);
     const Value* Find(std::string_view key) const;
-    // Keeps `value` in memory; false when the key already held it and the file has it too (nothing to write).
-    bool Put(std::string_view key, Value value);
-    void Write(std::string_view key, const Value& value);
-    void MarkStored(std::string_view key, bool stored);
-    void BeginBatch();
-    void EndBatch();
-    void DropLostTransaction();
-    // Writes again every value the file does not hold (see the contract above); each backend has its own.
-    void SaveUnsaved();
-    void PrepareWrite();
-    // Runs a prepared write statement once (unless its key could not be bound) and resets it; a failure is
-    // reported once per run of failures. True when the statement ran.
-    bool Run(sqlite3_stmt* stmt, bool bound, std::string_view what);
+    void Set(std::string_view key, SettingValue value);
+    // Hands the storage every change it does not hold yet, unless a Batch is open.
+    void Save(Change change, std::string_view key);
+    static void DropKey(std::vector<std::string>& keys, std::string_view key);
 
     std::filesystem::path path_;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
-    bool writeFailing_ = false;
+    std::unique_ptr<SettingsStorage> storage_;
+    // What the storage does not hold yet: the keys of values not stored, keys removed since they were
+    // stored (none of which has a value), and whether every key was removed (then no value is stored).
+    std::vector<std::string> unsaved_;
+    std::vector<std::string> removed_;
+    bool removedAll_ = false;
+    std::vector<SettingChange> commit_;  // reused by each commit
     int batchDepth_ = 0;
-    bool batchBegun_ = false;           // the outermost Batch has tried to open its transaction
-    bool inTransaction_ = false;        // and did
-    std::vector<std::string> pending_;  // keys written in that transaction, stored once it commits
-    bool unsaved_ = false;              // some value's write was refused or rolled back since the last retry
-    bool savingUnsaved_ = false;        // SaveUnsaved is running (its own writes do not start another)
-    // Members are destroyed in reverse order, so the statements are finalized before the connection closes.
-    Db db_;
-    Stmt upsert_;
-    Stmt erase_;
-    Stmt eraseAll_;
+    bool refusing_ = false;  // the last commit was refused (and reported)
 };
 
 namespace settings {
