@@ -178,24 +178,24 @@ std::optional<Fault> CheckAligned(const NamedLane& na, const NamedLane& nb, int 
     constexpr int kMaxCandidates = 4096;
     // The runs of the nine cells around the last point's cell: the next point is often in the same one.
     std::array<std::pair<int, int>, 9> around{};
+    size_t arounds = 0;  // the occupied ones among them, first in `around`
     int64_t aroundCell = -1;
     for (int i = 0; i < m; ++i) {
         const auto [cx, cz] = cellOf(a[i].position);
         if (cz * cols + cx != aroundCell) {
             aroundCell = cz * cols + cx;
-            around.fill({0, 0});
-            size_t n = 0;
+            arounds = 0;
             for (int64_t z = std::max<int64_t>(cz - 1, 0); z <= std::min(cz + 1, rows - 1); ++z)
                 for (int64_t x = std::max<int64_t>(cx - 1, 0); x <= std::min(cx + 1, cols - 1); ++x) {
                     const Slot& slot = table[slotOf(z * cols + x)];
-                    if (slot.key != -1) around[n++] = {slot.begin, slot.end};
+                    if (slot.key != -1) around[arounds++] = {slot.begin, slot.end};
                 }
         }
         const float r = std::max(best[i] - 1e-4f, 0.0f);
         const float limit = r * r;  // squared: an entry outside the window must not come closer than this
         int examined = 0;
-        for (const auto& [begin, end] : around) {
-            for (int k = begin; k < end; ++k) {
+        for (size_t run = 0; run < arounds; ++run) {
+            for (int k = around[run].first, end = around[run].second; k < end; ++k) {
                 if (++examined > kMaxCandidates)
                     return Fault{4, At(na.name, i) + " (lanes too dense to check their alignment)"};
                 const int j = sorted[static_cast<size_t>(k)];
