@@ -11,6 +11,7 @@
 #include "engine/log/log.h"
 #include "racing/track/authoring/lane_builder.h"
 #include "racing/track/authoring/track_source.h"
+#include "racing/track/level_checks.h"
 #include "racing/track/level_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -373,7 +373,8 @@ int main(int argc, char** argv) {
         content::UseRaceView(o.camera);
         const std::unique_ptr<content::Content> content =
             content::Boot(world, content::DefaultGameDataDir(), dataFolder,
-                          o.raceAsked || (!windowed && o.script.empty()) ? o.race.track : -1);
+                          o.raceAsked || (!windowed && o.script.empty()) ? o.race.track : -1,
+                          windowed ? content::Drawing::Meshes : content::Drawing::NoMeshes);
         useStore();
 #ifdef RACING_HAS_WINDOW
         if (windowed) {

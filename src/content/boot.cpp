@@ -160,12 +160,14 @@ bool ReadLevel(const TrackEntry& track) {
 }
 
 std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, const fs::path& playerDataDir,
-                              int firstTrack) {
+                              int firstTrack, Drawing drawing) {
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->playerDataDir = playerDataDir;
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
+    for (TrackEntry& t : content->tracks)
+        t.drawing = drawing;
     // The levels are read and checked side by side, each on a thread of its own, while this one reads the
     // tracks' looks (which may log) and makes the cars and the road objects, then makes each track's
     // template as soon as its level is in: the track about to be raced is finished while the others are
@@ -199,7 +201,8 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
         if (engine::GameObject* level = content->levelTemplates.back().get();
             level && static_cast<int>(i) == firstTrack) {
             level->GetComponent<Racing::LevelInfo>()->FinishTemplate();
-            t.groundHeight = visuals::GroundHeightUnder(*level);
+            t.groundHeight =
+                drawing == Drawing::Meshes ? visuals::GroundHeightUnder(*level) : visuals::kGroundHeight;
         }
     }
     // Taps on the interface's controls are not taps on the road.

@@ -18,12 +18,18 @@ namespace content {
 inline constexpr int kGameSceneIndex = Racing::SceneIndex::kGame;
 inline constexpr int kTrackCount = Racing::SceneIndex::kTrackCount;
 
+// Whether a run draws its scenes. One that draws nothing (the headless run) makes the road and the ground
+// without their meshes: the objects, their renderers and their materials are all there (the colour cycle
+// finds the kerbs' material through them), only with no geometry, so the race runs just as when drawn.
+enum class Drawing { Meshes, NoMeshes };
+
 // One track, found by the number its source file's name starts with: tracks/<number>_<name>.json.
 struct TrackEntry {
     std::string id;          // file stem, e.g. "0_coast"; empty when no source has the track's number
     std::string sourcePath;  // the track source (look, names)
     std::string levelPath;   // the stored lane data
     TrackLook look;
+    Drawing drawing = Drawing::Meshes;
     // The level, filled in when it is read: during Boot, or, for a track Boot was told it need not wait
     // for, when something first asks for it (ReadLevel). Reading it does not change what the content is, so
     // it may happen through a const entry.
@@ -54,8 +60,10 @@ std::filesystem::path DefaultGameDataDir();
 // its ground worked out during Boot rather than when the race starts, and Boot waits for no other level.
 // Those are read when first asked for (the track choice's model, a race on them, CheckRaceChoice); their
 // templates are made at once and filled in when first raced, and a refused one is logged then.
+// `drawing` NoMeshes is for a run that draws nothing (see Drawing).
 std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path& dataDir,
-                              const std::filesystem::path& playerDataDir = {}, int firstTrack = -1);
+                              const std::filesystem::path& playerDataDir = {}, int firstTrack = -1,
+                              Drawing drawing = Drawing::Meshes);
 
 // Starts reading and checking the levels of `dataDir` on threads of their own, for a Boot to come: the
 // program can open its store, its audio and its window meanwhile. Boot waits for what is still being read.

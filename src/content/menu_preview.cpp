@@ -73,12 +73,15 @@ GameObject& AddMenuLighting(engine::World& world, GameObject& root) {
     return o;
 }
 
-// The road of a track model and the disc it stands on.
+// The road of a track model and the disc it stands on. A run that draws nothing gets the model's renderer
+// without the road's mesh, which only a renderer reads.
 void BuildTrackModel(GameObject& model, const TrackEntry& track) {
     static const engine::MeshPtr disc = engine::meshes::Share(engine::meshes::Cylinder(1, 1, 48));
     const visuals::MiniatureLook look;
     model.AddComponent<engine::MeshRenderer>(
-        engine::meshes::Share(visuals::BuildTrackMiniature(*track.data, track.look, look)),
+        track.drawing == Drawing::Meshes
+            ? engine::meshes::Share(visuals::BuildTrackMiniature(*track.data, track.look, look))
+            : nullptr,
         engine::MakeMaterial("TrackModel", {1, 1, 1, 1}));
     const float radius = visuals::MiniatureDiscRadius(look);
     GameObject& base = Child(model.world(), model, "Ground", {0, -0.1f, 0});

@@ -87,10 +87,13 @@ void RegisterScenes(engine::World& /*world*/, const Content& content) {
             Racing::SceneIndex::Track(i), "Track" + std::to_string(i),
             [track](engine::World& w, engine::SceneHandle scene) {
                 if (!track) return;
+                const bool meshes = track->drawing == Drawing::Meshes;
                 float ground = visuals::kGroundHeight;
-                if (ReadLevel(*track))
+                if (ReadLevel(*track) && meshes)
                     ground = track->groundHeight ? *track->groundHeight : visuals::GroundHeight(*track->data);
-                visuals::BuildTrackEnvironment(w, scene, track->look, ground);
+                visuals::BuildTrackEnvironment(
+                    w, scene, track->look, ground,
+                    meshes ? visuals::Geometry::Built : visuals::Geometry::LeftOut);
             });
     }
 }

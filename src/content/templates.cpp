@@ -29,7 +29,9 @@ void FillLevelTemplate(engine::GameObject& root, const TrackEntry& track) {
 }
 
 void Decorate(engine::GameObject& level, const TrackEntry& track) {
-    visuals::DecorateLevelTemplate(level, *track.data, track.look);
+    visuals::DecorateLevelTemplate(
+        level, *track.data, track.look,
+        track.drawing == Drawing::Meshes ? visuals::Geometry::Built : visuals::Geometry::LeftOut);
     AddDecorations(level.world(), level, track);
 }
 

@@ -13,6 +13,7 @@
 #include "content/menu_script.h"
 #include "content/race_session.h"
 #include "engine/log/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "racing/ui/stored_progress.h"
 #include "support/world_fixture.h"
 
@@ -24,19 +25,32 @@ namespace keys = Racing::UI::StoredProgress;
 class RaceSessionTest : public WorldTest {
   protected:
     // Plays one race in a fresh world on the game data in `dataDir`; returns its JSON line.
-    std::string Play(const content::RaceOptions& options, const fs::path& dataDir = RACING_DATA_DIR) {
+    std::string Play(const content::RaceOptions& options, const fs::path& dataDir = RACING_DATA_DIR,
+                     content::Drawing drawing = content::Drawing::Meshes) {
         world_.reset();
         world_ = std::make_unique<engine::World>();
-        auto content = content::Boot(world(), dataDir);
+        auto content = content::Boot(world(), dataDir, {}, -1, drawing);
         content::RaceSession session(world(), *content, options);
-        for (long i = 0; i < 100000 && session.AfterFrame(); ++i)
+        for (long i = 0; i < 100000 && session.AfterFrame(); ++i) {
             Frames(1, 1.0f / options.fps);
+            if (i == 120) kerbs_ = KerbsWithMeshes();  // the race is on by then
+        }
         summary_ = session.summary();
         world_.reset();
         world_ = std::make_unique<engine::World>();
         return summary_.ToJson();
     }
+    // The road's kerb renderers in the world now, and how many of them have a mesh.
+    std::pair<int, int> KerbsWithMeshes() {
+        std::pair<int, int> kerbs{0, 0};
+        for (const engine::MeshRenderer* r : engine::EnabledList<engine::MeshRenderer>::All())
+            if (engine::EnabledList<engine::MeshRenderer>::InWorld(r, world()) &&
+                r->gameObject().name() == "Kerbs")
+                ++kerbs.first, kerbs.second += r->mesh ? 1 : 0;
+        return kerbs;
+    }
     content::RaceSummary summary_;
+    std::pair<int, int> kerbs_;
 };
 
 TEST_F(RaceSessionTest, ARaceRunsToItsResultAndRepeatsExactly) {
@@ -54,6 +68,27 @@ TEST_F(RaceSessionTest, ARaceRunsToItsResultAndRepeatsExactly) {
     for (const char* field : {"\"result\"", "\"race_time\"", "\"frames\"", "\"track\"", "\"car\"", "\"seed\"",
                               "\"laps\"", "\"checkpoints_passed\"", "\"road_part_switches\""})
         EXPECT_NE(first.find(field), std::string::npos) << field;
+}
+
+// A run that draws nothing leaves the road's and the ground's meshes out, and races exactly as one that
+// draws them: the same line on every track, the road's colour cycle and the decorations included.
+TEST_F(RaceSessionTest, ARaceWithoutTheRoadsMeshesRunsTheSameAsOneWithThem) {
+    for (int track = 0; track < content::kTrackCount; ++track) {
+        SCOPED_TRACE(track);
+        content::RaceOptions o;
+        o.track = track;
+        o.car = track;
+        o.seed = 7;
+        o.autoplay = true;
+        o.maxFrames = 2400;
+        const std::string drawn = Play(o);
+        EXPECT_GT(summary_.checkpointsPassed, 100);
+        EXPECT_GT(kerbs_.first, 0);
+        EXPECT_EQ(kerbs_.second, kerbs_.first);
+        EXPECT_EQ(Play(o, RACING_DATA_DIR, content::Drawing::NoMeshes), drawn);
+        EXPECT_GT(kerbs_.first, 0) << "the colour cycle finds the kerbs' material through their renderers";
+        EXPECT_EQ(kerbs_.second, 0);
+    }
 }
 
 TEST_F(RaceSessionTest, ADamagedLevelIsRefusedByNameAndItsRaceDoesNotStart) {

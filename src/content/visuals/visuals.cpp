@@ -48,13 +48,14 @@ engine::Mesh IntoObjectSpace(engine::Mesh levelSpace, const engine::Transform& o
     return out;
 }
 
+// `mesh` none: a renderer of `material` without geometry (Geometry::LeftOut).
 engine::GameObject* AddPiece(engine::World& world, engine::GameObject& part, const char* name,
-                             engine::Mesh mesh, const engine::MaterialPtr& material) {
-    if (mesh.indices.empty()) return nullptr;
+                             engine::MeshPtr mesh, const engine::MaterialPtr& material) {
+    if (mesh && mesh->indices.empty()) return nullptr;
     engine::GameObject& o =
         part.IsTemplate() ? world.CreateTemplate(name) : world.CreateObject(name, part.scene());
     o.transform().SetParent(&part.transform(), false);
-    o.AddComponent<engine::MeshRenderer>(engine::meshes::Share(std::move(mesh)), material);
+    o.AddComponent<engine::MeshRenderer>(std::move(mesh), material);
     return &o;
 }
 
@@ -109,7 +110,7 @@ SmoothRange RoadPieceRange(const Racing::LevelData& data, size_t k) {
 }
 
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
-                           const TrackLook& look) {
+                           const TrackLook& look, Geometry geometry) {
     engine::World& world = levelRoot.world();
     const auto* info = levelRoot.GetComponent<Racing::LevelInfo>();
     const auto asphalt = engine::MakeMaterial("Asphalt", look.asphalt);
@@ -142,14 +143,22 @@ void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelDat
         for (int c = 0; c < pieces; ++c) {
             const int from = begin + spans * c / pieces;
             const int to = begin + spans * (c + 1) / pieces;
+            if (geometry == Geometry::LeftOut) {
+                AddPiece(world, *object, "Asphalt", nullptr, asphalt);
+                AddPiece(world, *object, "RoadMarkings", nullptr, markings);
+                AddPiece(world, *object, "Kerbs", nullptr, kerb);
+                AddPiece(world, *object, "Verges", nullptr, verge);
+                continue;
+            }
             RoadPieceMeshes piece = BuildRoadPiece(data, from, to, road);
             const engine::Transform& root = levelRoot.transform();
-            AddPiece(world, *object, "Asphalt", IntoObjectSpace(std::move(piece.asphalt), t, root), asphalt);
-            AddPiece(world, *object, "RoadMarkings", IntoObjectSpace(std::move(piece.markings), t, root),
-                     markings);
-            AddPiece(world, *object, "Kerbs", IntoObjectSpace(std::move(piece.kerbs), t, root), kerb);
-            if (engine::GameObject* verges = AddPiece(
-                    world, *object, "Verges", IntoObjectSpace(std::move(piece.verges), t, root), verge))
+            auto mesh = [&](engine::Mesh& m) {
+                return engine::meshes::Share(IntoObjectSpace(std::move(m), t, root));
+            };
+            AddPiece(world, *object, "Asphalt", mesh(piece.asphalt), asphalt);
+            AddPiece(world, *object, "RoadMarkings", mesh(piece.markings), markings);
+            AddPiece(world, *object, "Kerbs", mesh(piece.kerbs), kerb);
+            if (engine::GameObject* verges = AddPiece(world, *object, "Verges", mesh(piece.verges), verge))
                 AddOutline(*verges, piece.outline, from % n, to % n, n, root);
         }
     }
@@ -180,10 +189,11 @@ float GroundHeightUnder(engine::GameObject& levelRoot) {
 }
 
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
-                           float groundHeight) {
+                           float groundHeight, Geometry geometry) {
     engine::GameObject& ground = world.CreateObject("Ground", scene);
     ground.transform().SetPosition({0, groundHeight, 0});
-    MakeGroundAroundCamera(ground, engine::MakeMaterial("Ground", look.ground), kFogEnd);
+    if (geometry == Geometry::Built)
+        MakeGroundAroundCamera(ground, engine::MakeMaterial("Ground", look.ground), kFogEnd);
 
     engine::GameObject& sun = world.CreateObject("Sun", scene);
     sun.transform().SetRotation(engine::LookRotation({0.35f, -0.8f, 0.45f}));

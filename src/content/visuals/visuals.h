@@ -1,6 +1,8 @@
 #pragma once
 // What the race looks like: the road meshes of a level, a track's surroundings, the race camera.
-// Headless runs build all of it too (renderers are plain data), so both backends see the same scene.
+// Headless runs build the same objects, renderers and materials (renderers are plain data), so both backends
+// see the same scene; only the road's and the ground's geometry, which nothing but a renderer reads, may be
+// left out of a run that draws nothing (Geometry::LeftOut).
 //
 // Shared materials made here, by name (colour cycling and effects find them so): "Asphalt", "RoadMarkings",
 // "Kerb" (white, the stripes are vertex colours), "Verge", "Ground", "Marker".
@@ -28,6 +30,10 @@ inline constexpr float kGroundClearance = 2;
 // back over the car, so without this the road under and behind the car would vanish at each switch, and
 // the ground show in its place. It reaches back by the lead and kRoadSeenBehindCar. The shared stretch is
 // the very same geometry, so it draws without flicker.
+// Whether the road's and the ground's meshes are made (Built), or their renderers get none (LeftOut: the
+// headless run, which draws nothing). Everything else is the same either way.
+enum class Geometry { Built, LeftOut };
+
 int RoadPieceOverlap(const Racing::LevelData& data);
 // World units of road behind the car that the race camera shows: on a 9:19.5 screen it hangs some 220
 // behind the car and its view's lower edge meets the road some 140 behind it; more over a crest.
@@ -41,8 +47,10 @@ struct SmoothRange {
 };
 SmoothRange RoadPieceRange(const Racing::LevelData& data, size_t k);
 
+// With Geometry::LeftOut every piece still gets its four renderers, with their materials and no mesh, and no
+// outline.
 void DecorateLevelTemplate(engine::GameObject& levelRoot, const Racing::LevelData& data,
-                           const TrackLook& look);
+                           const TrackLook& look, Geometry geometry = Geometry::Built);
 
 // The ground's height under the road of `data`: kGroundHeight, or kGroundClearance below the lowest point of
 // the road's surface with its verges where that is lower. A road under the ground would be drawn over by it.
@@ -52,9 +60,10 @@ float GroundHeight(const Racing::LevelData& data);
 // building them again.
 float GroundHeightUnder(engine::GameObject& levelRoot);
 
-// The surroundings of a track scene: ground (at `groundHeight`), light, fog and sky colour.
+// The surroundings of a track scene: ground (at `groundHeight`), light, fog and sky colour. With
+// Geometry::LeftOut the ground object has no sectors to draw.
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
-                           float groundHeight = kGroundHeight);
+                           float groundHeight = kGroundHeight, Geometry geometry = Geometry::Built);
 
 // The main camera of the game scene. Until the car's own camera exists it follows `centreMover`.
 void AddRaceCamera(engine::World& world, engine::GameObject& centreMover);

@@ -178,6 +178,11 @@ engine::ClipPtr MixerAudio::LoadClip(const std::filesystem::path& path) {
                                  "cannot read '" + path.string() + "': " + Mix_GetError() + "; skipped");
             return nullptr;
         }
+        // The mixer converts into a buffer sized for its widest step (some times the result), and keeps it
+        // whole: give back what the converted clip does not use.
+        if (d.chunk->allocated && d.chunk->alen > 0)
+            if (auto* fitted = static_cast<Uint8*>(SDL_realloc(d.chunk->abuf, d.chunk->alen)))
+                d.chunk->abuf = fitted;
         if (!timed) {  // the decoded length, at the device's format
             const double bytesPerFrame = channels_ * (SDL_AUDIO_BITSIZE(format_) / 8.0);
             length = d.chunk->alen / (frequency_ * bytesPerFrame);

@@ -1,6 +1,6 @@
 #pragma once
-// The stored lane data of one level: what the track authoring tool writes and the
-// game's LevelInfo reads, its binary file format, and the check of every invariant the race relies on.
+// The stored lane data of one level: what the track authoring tool writes and the game's LevelInfo reads,
+// and its binary file format. The check of every invariant the race relies on is level_checks.h.
 //
 // File format ".lane", version 1, all integers and floats little-endian:
 //
@@ -86,11 +86,6 @@ struct LevelLoadResult {
 // before it is opened.
 LevelLoadResult ParseLevelData(std::span<const unsigned char> bytes, std::string_view sourceName);
 LevelLoadResult LoadLevelFile(const std::string& path);
-
-// "" when the data meets the five lane invariants (see CheckLevelInvariants' messages), interpSteps in 2..100
-// and the frame-rate rule; else one line: "<track>: invariant <k> (<words>): <lane> ... at index <i>
-// (<detail>)".
-std::string CheckLevelInvariants(const LevelData& data);
 
 namespace detail {
 // CRC-32 as written in the file's trailer; the fuzzer uses it to reach the body parser.

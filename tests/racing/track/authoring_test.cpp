@@ -12,6 +12,7 @@
 #include "racing/track/authoring/lane_builder.h"
 #include "racing/track/authoring/road_info.h"
 #include "racing/track/authoring/track_source.h"
+#include "racing/track/level_checks.h"
 #include "racing/track/level_data.h"
 
 namespace Racing::RoadMeshAnalyzerEditor {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "racing/track/bezier.h"
+#include "racing/track/level_checks.h"
 
 namespace Racing {
 namespace {

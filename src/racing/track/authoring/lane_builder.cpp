@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "racing/track/bezier.h"
+#include "racing/track/level_checks.h"
 
 namespace Racing::RoadMeshAnalyzerEditor {
 namespace {
