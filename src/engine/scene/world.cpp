@@ -82,18 +82,6 @@ const std::string& World::LastTeardownListeners() {
     return TeardownListeners();
 }
 
-GameObject* World::ResolveObject(SlotId id) const {
-    if (id.index >= objects_.size()) return nullptr;
-    const ObjectSlot& s = objects_[id.index];
-    return s.serial == id.serial ? s.object.get() : nullptr;
-}
-
-Component* World::ResolveComponent(SlotId id) const {
-    if (id.index >= components_.size()) return nullptr;
-    const ComponentSlot& s = components_[id.index];
-    return s.serial == id.serial ? s.component : nullptr;
-}
-
 GameObject& World::NewObject(recycling::SharedText name, SceneHandle scene) {
     uint32_t index;
     if (!freeObjects_.empty()) {

@@ -195,12 +195,26 @@ Ref<T>::Ref(T* target) {
 
 template <class T>
 T* Ref<T>::get() const {
-    if (!id_) return nullptr;
+    // Inline: handles are resolved many times a frame.
+    const World* w = World::Current();
+    if (!id_ || !w) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
-        return engine::ResolveObject(id_);
+        return w->ResolveObject(id_);
     } else {
-        return static_cast<T*>(engine::ResolveComponent(id_));
+        return static_cast<T*>(w->ResolveComponent(id_));
     }
+}
+
+inline GameObject* World::ResolveObject(SlotId id) const {
+    if (id.index >= objects_.size()) return nullptr;
+    const ObjectSlot& s = objects_[id.index];
+    return s.serial == id.serial ? s.object.get() : nullptr;
+}
+
+inline Component* World::ResolveComponent(SlotId id) const {
+    if (id.index >= components_.size()) return nullptr;
+    const ComponentSlot& s = components_[id.index];
+    return s.serial == id.serial ? s.component : nullptr;
 }
 
 }  // namespace engine
