@@ -240,6 +240,7 @@ GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHan
         copy.transform_.parent_ = parent;
         parent->children_.push_back(&copy.transform_);
     }
+    copy.transform_.Moved();
     map.Add(original.id_, copy.id_);
     copy.components_.reserve(original.components_.size());
     copy.transform_.children_.reserve(original.transform_.children_.size());
@@ -344,6 +345,7 @@ void World::DestroyQueuedNow() {
         }
         if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
         root->transform_.parent_ = nullptr;
+        root->transform_.Moved();
         std::erase_if(updateList_, [](Component* c) { return c->doomed_; });
         std::erase_if(lateUpdateList_, [](Component* c) { return c->doomed_; });
         std::erase_if(startQueue_, [](Component* c) { return c->doomed_; });
