@@ -391,6 +391,14 @@ void World::DestroyScene(SceneHandle scene) {
 void World::RunHook(Component& c, void (Component::*hook)(), const char* hookName) {
     try {
         (c.*hook)();
+    } catch (...) {
+        HookFailed(c, hookName);
+    }
+}
+
+void World::HookFailed(Component& c, const char* hookName) {
+    try {
+        throw;
     } catch (const std::exception& e) {
         log::Error("Engine",
                    TypeName(c) + "." + hookName + " on '" + c.gameObject().name() + "': " + e.what());
@@ -450,12 +458,24 @@ void World::Frame(float unscaledDeltaTime) {
     // The lists only grow in RunStarts and only shrink in ProcessDestruction, so walking by index is safe.
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (!c->doomed_ && c->isActiveAndEnabled()) RunHook(*c, &Component::Update, "Update");
+        if (c->doomed_ || !c->isActiveAndEnabled()) continue;
+        // Called directly rather than through RunHook: the two steps every frame run for every listed
+        // component.
+        try {
+            c->Update();
+        } catch (...) {
+            HookFailed(*c, "Update");
+        }
     }
     RunSystems(Phase::AfterUpdate);
     for (size_t i = 0; i < lateUpdateList_.size(); ++i) {
         Component* c = lateUpdateList_[i];
-        if (!c->doomed_ && c->isActiveAndEnabled()) RunHook(*c, &Component::LateUpdate, "LateUpdate");
+        if (c->doomed_ || !c->isActiveAndEnabled()) continue;
+        try {
+            c->LateUpdate();
+        } catch (...) {
+            HookFailed(*c, "LateUpdate");
+        }
     }
     RunSystems(Phase::BeforeDraw);
     RunSystems(Phase::Draw);

@@ -113,6 +113,8 @@ class World {
     void CallDisable(Component& c);
     void RunStarts();
     void RunHook(Component& c, void (Component::*hook)(), const char* hookName);
+    // Logs the exception in flight that a hook of `c` threw; called from a catch block only.
+    static void HookFailed(Component& c, const char* hookName);
     void RunSystems(Phase phase);
     void ProcessDestruction();
     void DestroyQueuedNow();
