@@ -1,7 +1,5 @@
 #include "racing/ui/first_race_hint.h"
 
-#include <string_view>
-
 #include "engine/settings/settings_store.h"
 #include "racing/ui/game_ui.h"
 
@@ -25,7 +23,7 @@ void FirstRaceHint::Update() {
     engine::GameObject* shown = hint.get();
     if (!shown) return;
     const GameUI* ui = GameUI::instance.get();
-    const bool racing = ui && std::string_view(ui->ScreenName()) == "Race";
+    const bool racing = ui && ui->CurrentScreen() == Screen::Race;
     const Game* g = game.get();
     const bool running = racing && g && g->isStarted;
     // Read from the store as a race shows, not every frame: nothing else stores it while one runs.
