@@ -429,9 +429,17 @@ void World::AddSystem(Phase phase, FrameSystem* system) {
 void World::RemoveSystem(FrameSystem* system) {
     // Removal during a phase leaves a gap that the walk skips, so no other system misses its turn.
     for (SystemEntry& e : systems_)
-        if (e.system == system) e.system = nullptr;
-    if (runningSystems_ == 0)
-        std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+        if (e.system == system) {
+            e.system = nullptr;
+            systemGaps_ = true;
+        }
+    if (runningSystems_ == 0) CloseSystemGaps();
+}
+
+void World::CloseSystemGaps() {
+    if (!systemGaps_) return;
+    std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+    systemGaps_ = false;
 }
 
 bool World::HasSystemIn(Phase phase) const {
@@ -443,8 +451,7 @@ void World::RunSystems(Phase phase) {
     ++runningSystems_;
     for (size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i].system && systems_[i].phase == phase) systems_[i].system->RunPhase(phase);
-    if (--runningSystems_ == 0)
-        std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+    if (--runningSystems_ == 0) CloseSystemGaps();
 }
 
 void World::Frame(float unscaledDeltaTime) {

@@ -171,7 +171,9 @@ class World {
     };
     std::vector<SystemEntry> systems_;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems_;
-    int runningSystems_ = 0;  // RunSystems nesting; removals wait for the walk to end
+    int runningSystems_ = 0;   // RunSystems nesting; removals wait for the walk to end
+    bool systemGaps_ = false;  // systems_ holds removed entries
+    void CloseSystemGaps();
 
     TimeState time_;
     SceneList scenes_;
