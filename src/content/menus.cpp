@@ -29,6 +29,7 @@ using engine::Rgba;
 using engine::Vec2;
 using engine::ui::TextAlignment;
 using Racing::UI::GameUI;
+using Racing::UI::Screen;
 
 namespace {
 
@@ -689,19 +690,18 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
     uiObject.AddConfigured<Racing::UI::KeyActions>([&](Racing::UI::KeyActions& keys) {
         keys.fpsDisplay = fps.gameObject().ref();
         keys.mainButtons = {
-            {"MainMenu", {button(ui.panelMainMenu, "StartButton")}},
-            {"Garage",
+            {Screen::MainMenu, {button(ui.panelMainMenu, "StartButton")}},
+            {Screen::Garage,
              {button(ui.panelGarage, "SelectCarButton"), button(ui.panelGarage, "UnlockCarButton"),
               button(ui.panelGarage, "NextButton")}},
-            {"TrackChoice",
+            {Screen::TrackChoice,
              {button(ui.panelSelectRace, "RaceButton"), button(ui.panelSelectRace, "UnlockTrackButton")}},
-            {"Paused", {button(ui.panelPause, "ResumeButton")}},
-            {"Win", {button(ui.panelWin, "AgainButton")}},
-            {"Lose", {button(ui.panelLose, "AgainButton")}},
-            {"Privacy", {button(ui.panelPolicy, "CloseButton")}},
-            {"Settings", {nested(ui.panelSettings, {"Rows", "Mute", "MuteButton"})}},
-            {Racing::UI::KeyActions::kResetConfirm,
-             {nested(ui.panelSettings, {"ConfirmReset", "Box", "CancelResetButton"})}},
+            {Screen::Paused, {button(ui.panelPause, "ResumeButton")}},
+            {Screen::Win, {button(ui.panelWin, "AgainButton")}},
+            {Screen::Lose, {button(ui.panelLose, "AgainButton")}},
+            {Screen::Privacy, {button(ui.panelPolicy, "CloseButton")}},
+            {Screen::Settings, {nested(ui.panelSettings, {"Rows", "Mute", "MuteButton"})}},
+            {Screen::ResetConfirm, {nested(ui.panelSettings, {"ConfirmReset", "Box", "CancelResetButton"})}},
         };
     });
     for (auto* panel :

@@ -137,4 +137,61 @@ TEST_F(BoxContactTest, ABoxIsTouchedOncePerOverlapAndAgainAfterLeavingScaleInclu
     EXPECT_EQ(carTouches.touches, before + 1);
 }
 
+// A volume that stands still between frames keeps its world sphere; whatever moves it without touching its
+// own transform must still be seen: a parent (at any depth), a new parent, or the volume's own fields.
+TEST_F(BoxContactTest, AStillBoxIsFoundWhereverWhatCarriesItTakesIt) {
+    const auto moveTop = [](GameObject&, GameObject& top, GameObject&) {
+        top.transform().SetPosition({0, 0, -20});
+    };
+    const struct {
+        const char* change;
+        int depth;  // parents above the wall
+        void (*apply)(GameObject& wall, GameObject& top, GameObject& near);
+    } cases[] = {
+        {"its parent moves", 1, moveTop},
+        {"a far ancestor moves", 6, moveTop},
+        {"the top of a chain as long as is kept moves", 3, moveTop},
+        {"its parent shrinks", 1,
+         [](GameObject&, GameObject& top, GameObject&) {
+             top.transform().SetLocalScale({1, 1, 0.01f});
+         }},
+        {"it is parented elsewhere", 1,
+         [](GameObject& wall, GameObject&, GameObject& near) {
+             wall.transform().SetParent(&near.transform(), false);
+         }},
+        {"its volume moves", 0,
+         [](GameObject& wall, GameObject&, GameObject&) {
+             wall.GetComponent<engine::Collider>()->center = {0, 0, -20};
+         }},
+        {"its volume grows", 0,
+         [](GameObject& wall, GameObject&, GameObject&) {
+             wall.GetComponent<engine::Collider>()->size = {4, 2, 40};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject& car = Box("Car", {0, 0, 0}, {2, 1, 4}, true);
+        auto& touches = car.AddComponent<Toucher>();
+        GameObject& near = world().CreateObject("Near");
+        near.transform().SetPosition({0, 0, -20});
+        GameObject* top = &world().CreateObject("Top");
+        GameObject* parent = top;
+        for (int d = 1; d < c.depth; ++d) {
+            GameObject& next = world().CreateObject("Link");
+            next.transform().SetParent(&parent->transform(), false);
+            parent = &next;
+        }
+        GameObject& wall = Box("Wall", {0, 0, 20}, {4, 2, 1}, false);
+        if (c.depth > 0) wall.transform().SetParent(&parent->transform(), false);
+        Frames(2);
+        ASSERT_EQ(touches.touches, 0);
+        c.apply(wall, *top, near);
+        Frames(1);
+        EXPECT_EQ(touches.touches, 1);
+        for (GameObject* o : {&car, &near, top, &wall})
+            world().Destroy(o);
+        Frames(1);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "engine/log/log.h"
@@ -39,6 +40,14 @@ float BoundingRadius(const Collider& c) {
     const Vec3 s = glm::abs(c.transform().lossyScale());
     if (c.shape == Collider::Shape::Sphere) return c.radius * std::max({s.x, s.y, s.z});
     return glm::length(0.5f * c.size * s);
+}
+
+// Bit for bit, so that a kept sphere is always the one the same inputs give.
+bool Same(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+bool Same(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
 }
 
 bool SphereBox(Vec3 p, float r, const Obb& b) {
@@ -116,6 +125,38 @@ void TriggerSystem::Deliver(GameObject& to, Collider& other) {
     }
 }
 
+const Collider::Bounds& TriggerSystem::WorldBounds(Collider& c) {
+    Collider::Bounds& b = c.bounds_;
+    const Transform* own = &c.transform();
+    if (b.depth > 0 && b.shape == c.shape && Same(b.center, c.center) && Same(b.size, c.size) &&
+        Same(b.sphereRadius, c.radius)) {
+        const Transform* t = own;
+        int i = 0;
+        while (t && i < b.depth && b.chain[i] == t && b.versions[i] == t->poseVersion()) {
+            t = t->parent();
+            ++i;
+        }
+        if (!t && i == b.depth) return b;
+    }
+    b.centre = own->TransformPoint(c.center);
+    b.radius = BoundingRadius(c);
+    b.shape = c.shape;
+    b.center = c.center;
+    b.size = c.size;
+    b.sphereRadius = c.radius;
+    b.depth = 0;
+    for (const Transform* t = own; t; t = t->parent()) {
+        if (b.depth == Collider::Bounds::kDepth) {
+            b.depth = 0;
+            break;
+        }
+        b.chain[b.depth] = t;
+        b.versions[b.depth] = t->poseVersion();
+        ++b.depth;
+    }
+    return b;
+}
+
 void TriggerSystem::RunPhase(Phase) {
     for (Contact& k : contacts_)
         k.seen = false;
@@ -128,8 +169,9 @@ void TriggerSystem::RunPhase(Phase) {
             if (other == body || !other->isActiveAndEnabled() || other->gameObject().IsDoomed()) continue;
             if (other->isBody && other < body) continue;  // a pair of bodies is tested once
             // Most road objects are far away: their bounding spheres settle it before the exact test.
-            const Vec3 d = other->transform().TransformPoint(other->center) - bodyCentre;
-            const float reach = bodyRadius + BoundingRadius(*other);
+            const Collider::Bounds& bounds = WorldBounds(*other);
+            const Vec3 d = bounds.centre - bodyCentre;
+            const float reach = bodyRadius + bounds.radius;
             if (glm::dot(d, d) > reach * reach) continue;
             if (other->transform().IsChildOf(&body->transform())) continue;
             if (!body->Overlaps(*other)) continue;

@@ -29,6 +29,24 @@ class Collider : public ComponentOf<Collider> {
 
     // World-space overlap test with another collider.
     bool Overlaps(const Collider& other) const;
+
+  private:
+    friend class TriggerSystem;
+    // The sphere round the volume in world space that the trigger pass last worked out, with what it
+    // was worked out from: the volume's own fields and the pose version of each transform up the chain.
+    // Most road objects stand still, so their sphere is read back instead of worked out every frame.
+    struct Bounds {
+        static constexpr int kDepth = 4;  // deeper chains are worked out every time
+        Vec3 centre{0};
+        float radius = 0;
+        int depth = 0;  // 0: nothing kept
+        const Transform* chain[kDepth] = {};
+        uint64_t versions[kDepth] = {};
+        Shape shape = Shape::Sphere;
+        Vec3 center{0}, size{0};
+        float sphereRadius = 0;
+    };
+    Bounds bounds_;
 };
 
 class TriggerSystem : public FrameSystem {
@@ -41,6 +59,7 @@ class TriggerSystem : public FrameSystem {
 
   private:
     static void Deliver(GameObject& to, Collider& other);
+    static const Collider::Bounds& WorldBounds(Collider& c);
     struct Contact {
         Ref<Collider> body, other;
         bool seen;

@@ -64,14 +64,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     world_->OnAttached(*this, ref);
 }
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && object_ && object_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

@@ -113,4 +113,12 @@ class GameObject {
     ComponentList components_;
 };
 
+// Inline: read for every listed component every frame.
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
+
 }  // namespace engine

@@ -33,12 +33,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = owner_->activeInHierarchy();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    Moved();
     if (parent_) recycling::AppendWithRoom(parent_->children_, this);
     if (worldPositionStays) {
         SetPositionAndRotation(worldPos, worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
         localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                            ps.z != 0 ? worldScale.z / ps.z : 0);
+        Moved();
     }
     owner_->world().OnParentChanged(*owner_, wasActive);
 }
@@ -66,10 +68,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Moved();
 }
 
 void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {

@@ -1,6 +1,7 @@
 #pragma once
 // The transform of a scene object: a parent, local position, rotation and scale, and the world pose
 // derived from them. Parents and children always belong to the same world; a child dies with its parent.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,11 +36,23 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        Moved();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
     Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Euler(degrees);
+        Moved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -64,6 +77,11 @@ class Transform {
 
     bool IsChildOf(const Transform* ancestor) const;
 
+    // A number that changes whenever this transform's local pose or parent does, and is never given to
+    // another transform: one that has moved no more keeps its number. A world pose worked out earlier
+    // holds as long as the numbers of the transform and of every parent up the chain hold.
+    uint64_t poseVersion() const { return version_; }
+
   private:
     friend class World;
     friend class GameObject;
@@ -74,7 +92,10 @@ class Transform {
         localPosition_ = Vec3(0);
         localRotation_ = Quat(1, 0, 0, 0);
         localScale_ = Vec3(1);
+        Moved();
     }
+    void Moved() { version_ = ++changes_; }
+    static inline uint64_t changes_ = 0;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -82,6 +103,7 @@ class Transform {
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    uint64_t version_ = ++changes_;
 };
 
 }  // namespace engine

@@ -82,18 +82,6 @@ const std::string& World::LastTeardownListeners() {
     return TeardownListeners();
 }
 
-GameObject* World::ResolveObject(SlotId id) const {
-    if (id.index >= objects_.size()) return nullptr;
-    const ObjectSlot& s = objects_[id.index];
-    return s.serial == id.serial ? s.object.get() : nullptr;
-}
-
-Component* World::ResolveComponent(SlotId id) const {
-    if (id.index >= components_.size()) return nullptr;
-    const ComponentSlot& s = components_[id.index];
-    return s.serial == id.serial ? s.component : nullptr;
-}
-
 GameObject& World::NewObject(recycling::SharedText name, SceneHandle scene) {
     uint32_t index;
     if (!freeObjects_.empty()) {
@@ -252,6 +240,7 @@ GameObject& World::CloneTree(const GameObject& original, CloneMap& map, SceneHan
         copy.transform_.parent_ = parent;
         parent->children_.push_back(&copy.transform_);
     }
+    copy.transform_.Moved();
     map.Add(original.id_, copy.id_);
     copy.components_.reserve(original.components_.size());
     copy.transform_.children_.reserve(original.transform_.children_.size());
@@ -356,6 +345,7 @@ void World::DestroyQueuedNow() {
         }
         if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
         root->transform_.parent_ = nullptr;
+        root->transform_.Moved();
         std::erase_if(updateList_, [](Component* c) { return c->doomed_; });
         std::erase_if(lateUpdateList_, [](Component* c) { return c->doomed_; });
         std::erase_if(startQueue_, [](Component* c) { return c->doomed_; });
@@ -401,6 +391,14 @@ void World::DestroyScene(SceneHandle scene) {
 void World::RunHook(Component& c, void (Component::*hook)(), const char* hookName) {
     try {
         (c.*hook)();
+    } catch (...) {
+        HookFailed(c, hookName);
+    }
+}
+
+void World::HookFailed(Component& c, const char* hookName) {
+    try {
+        throw;
     } catch (const std::exception& e) {
         log::Error("Engine",
                    TypeName(c) + "." + hookName + " on '" + c.gameObject().name() + "': " + e.what());
@@ -431,9 +429,17 @@ void World::AddSystem(Phase phase, FrameSystem* system) {
 void World::RemoveSystem(FrameSystem* system) {
     // Removal during a phase leaves a gap that the walk skips, so no other system misses its turn.
     for (SystemEntry& e : systems_)
-        if (e.system == system) e.system = nullptr;
-    if (runningSystems_ == 0)
-        std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+        if (e.system == system) {
+            e.system = nullptr;
+            systemGaps_ = true;
+        }
+    if (runningSystems_ == 0) CloseSystemGaps();
+}
+
+void World::CloseSystemGaps() {
+    if (!systemGaps_) return;
+    std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+    systemGaps_ = false;
 }
 
 bool World::HasSystemIn(Phase phase) const {
@@ -445,8 +451,7 @@ void World::RunSystems(Phase phase) {
     ++runningSystems_;
     for (size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i].system && systems_[i].phase == phase) systems_[i].system->RunPhase(phase);
-    if (--runningSystems_ == 0)
-        std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+    if (--runningSystems_ == 0) CloseSystemGaps();
 }
 
 void World::Frame(float unscaledDeltaTime) {
@@ -460,12 +465,24 @@ void World::Frame(float unscaledDeltaTime) {
     // The lists only grow in RunStarts and only shrink in ProcessDestruction, so walking by index is safe.
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (!c->doomed_ && c->isActiveAndEnabled()) RunHook(*c, &Component::Update, "Update");
+        if (c->doomed_ || !c->isActiveAndEnabled()) continue;
+        // Called directly rather than through RunHook: the two steps every frame run for every listed
+        // component.
+        try {
+            c->Update();
+        } catch (...) {
+            HookFailed(*c, "Update");
+        }
     }
     RunSystems(Phase::AfterUpdate);
     for (size_t i = 0; i < lateUpdateList_.size(); ++i) {
         Component* c = lateUpdateList_[i];
-        if (!c->doomed_ && c->isActiveAndEnabled()) RunHook(*c, &Component::LateUpdate, "LateUpdate");
+        if (c->doomed_ || !c->isActiveAndEnabled()) continue;
+        try {
+            c->LateUpdate();
+        } catch (...) {
+            HookFailed(*c, "LateUpdate");
+        }
     }
     RunSystems(Phase::BeforeDraw);
     RunSystems(Phase::Draw);

@@ -113,6 +113,8 @@ class World {
     void CallDisable(Component& c);
     void RunStarts();
     void RunHook(Component& c, void (Component::*hook)(), const char* hookName);
+    // Logs the exception in flight that a hook of `c` threw; called from a catch block only.
+    static void HookFailed(Component& c, const char* hookName);
     void RunSystems(Phase phase);
     void ProcessDestruction();
     void DestroyQueuedNow();
@@ -169,7 +171,9 @@ class World {
     };
     std::vector<SystemEntry> systems_;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems_;
-    int runningSystems_ = 0;  // RunSystems nesting; removals wait for the walk to end
+    int runningSystems_ = 0;   // RunSystems nesting; removals wait for the walk to end
+    bool systemGaps_ = false;  // systems_ holds removed entries
+    void CloseSystemGaps();
 
     TimeState time_;
     SceneList scenes_;
@@ -195,12 +199,26 @@ Ref<T>::Ref(T* target) {
 
 template <class T>
 T* Ref<T>::get() const {
-    if (!id_) return nullptr;
+    // Inline: handles are resolved many times a frame.
+    const World* w = World::Current();
+    if (!id_ || !w) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
-        return engine::ResolveObject(id_);
+        return w->ResolveObject(id_);
     } else {
-        return static_cast<T*>(engine::ResolveComponent(id_));
+        return static_cast<T*>(w->ResolveComponent(id_));
     }
+}
+
+inline GameObject* World::ResolveObject(SlotId id) const {
+    if (id.index >= objects_.size()) return nullptr;
+    const ObjectSlot& s = objects_[id.index];
+    return s.serial == id.serial ? s.object.get() : nullptr;
+}
+
+inline Component* World::ResolveComponent(SlotId id) const {
+    if (id.index >= components_.size()) return nullptr;
+    const ComponentSlot& s = components_[id.index];
+    return s.serial == id.serial ? s.component : nullptr;
 }
 
 }  // namespace engine

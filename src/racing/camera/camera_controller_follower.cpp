@@ -63,12 +63,13 @@ void CameraControllerFollower::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     const Vec3 v = isOffsetOverrided ? overridedOffset : offset;
     const engine::Transform& c = car->transform();
-    const Vec3 carUp = c.up();
+    const engine::Quat carTurn = c.rotation();  // read once for both axes
+    const Vec3 carUp = carTurn * engine::kUp;
     pivot->transform().SetPosition(c.position() + v.x * carUp);
     // The wanted point from the pivot's new place, then the bounded move, then the turn toward the pivot
     // from where the rig now is.
     const Vec3 pivotPos = pivot->transform().position();
-    const Vec3 wanted = pivotPos + v.y * c.forward() + v.z * carUp;
+    const Vec3 wanted = pivotPos + v.y * (carTurn * engine::kForward) + v.z * carUp;
     const Vec3 pos = engine::MoveTowards(transform().position(), wanted, moveSpeed * dt);
     transform().SetPosition(pos);
     const engine::Quat look = engine::LookRotation(pivotPos - pos, carUp);

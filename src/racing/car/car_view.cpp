@@ -52,10 +52,10 @@ void CarView::Start() {
 void CarView::Update() {
     const float turn = rotationSpeed * engine::Time::deltaTime();
     if (turn == 0) return;
+    const engine::Quat spin = engine::AngleAxis(turn, engine::kRight);  // the same for every wheel
     for (const auto& wheel : wheels)
         if (engine::GameObject* w = wheel.get())
-            w->transform().SetLocalRotation(w->transform().localRotation() *
-                                            engine::AngleAxis(turn, engine::kRight));
+            w->transform().SetLocalRotation(w->transform().localRotation() * spin);
 }
 
 void CarView::TurnNitro(bool isOn) {

@@ -137,8 +137,14 @@ void RaceFeedback::Rise(const char* text, engine::Vec2 anchor, engine::Vec2 offs
     }
 }
 
+const Game* RaceFeedback::RaceGame() {
+    // Looked for again only once the race it found is gone: finding walks every object.
+    if (!game_) game_ = gameObject().world().FindObjectOfType<Game>();
+    return game_.get();
+}
+
 void RaceFeedback::FlashCar() {
-    const Game* game = gameObject().world().FindObjectOfType<Game>();
+    const Game* game = RaceGame();
     const CarView* car = game ? game->carView.get() : nullptr;
     if (!car) return;
     flash_ = kFlashSeconds;
@@ -192,7 +198,7 @@ void RaceFeedback::Update() {
     }
     if (flash_ > 0) {
         flash_ -= dt;
-        const Game* game = gameObject().world().FindObjectOfType<Game>();
+        const Game* game = RaceGame();
         if (const CarView* car = game ? game->carView.get() : nullptr) {
             const float k = flash_ > 0 ? flash_ / kFlashSeconds : 0;
             for (const engine::MaterialPtr& m : car->mats)

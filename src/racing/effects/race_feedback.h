@@ -13,6 +13,10 @@
 #include "engine/ui/controls.h"
 #include "racing/car/impact_type.h"
 
+namespace Racing {
+class Game;
+}
+
 namespace Racing::Effects {
 
 class RaceFeedback : public engine::ComponentOf<RaceFeedback> {
@@ -53,13 +57,15 @@ class RaceFeedback : public engine::ComponentOf<RaceFeedback> {
     void PopAt(const engine::GameObject& object, engine::Rgba colour);
     void Rise(const char* text, engine::Vec2 anchor, engine::Vec2 offset, engine::Rgba colour);
     void FlashCar();
+    const Game* RaceGame();
 
     std::array<Pop, kPops> pops_;
     std::array<Riser, kRisers> risers_;
     float shake_ = 0;  // seconds of shaking left
     engine::Vec3 viewRest_{0};
     bool reduced_ = false;
-    float flash_ = 0;  // seconds of the car's flash left
+    float flash_ = 0;         // seconds of the car's flash left
+    engine::Ref<Game> game_;  // the race whose car flashes
 };
 
 }  // namespace Racing::Effects

@@ -11,18 +11,21 @@ void Rotator::Start() {
 namespace {
 // A turn about a world axis through the object's own position: the position stays where it is, so only the
 // rotation is set (turning about a point would read and set the position back, at twice the cost).
-void TurnInPlace(engine::Transform& t, engine::Vec3 axis, float degrees) {
-    t.SetRotation(glm::normalize(engine::AngleAxis(degrees, axis) * t.rotation()));
+// `now` is the transform's world rotation.
+void TurnInPlace(engine::Transform& t, engine::Quat now, engine::Vec3 axis, float degrees) {
+    t.SetRotation(glm::normalize(engine::AngleAxis(degrees, axis) * now));
 }
 }  // namespace
 
 void Rotator::Update() {
     engine::Transform& t = transform();
-    TurnInPlace(t, t.forward(), engine::Time::deltaTime() * speed);
+    const engine::Quat now = t.rotation();  // read once: the axis is its forward
+    TurnInPlace(t, now, now * engine::kForward, engine::Time::deltaTime() * speed);
 }
 
 void RotatorUniversal::Update() {
-    TurnInPlace(transform(), axis, engine::Time::deltaTime() * speed);
+    engine::Transform& t = transform();
+    TurnInPlace(t, t.rotation(), axis, engine::Time::deltaTime() * speed);
 }
 
 }  // namespace Racing::Utils

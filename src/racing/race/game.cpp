@@ -268,11 +268,14 @@ void Game::Update() {
 
 void Game::MoveMovers(float step) {
     const float blend = carRotSpeed * engine::Time::deltaTime();
+    if (moverTilts_.size() != carMovers.size()) moverTilts_.assign(carMovers.size(), Tilt{});
     for (size_t i = 0; i < carMovers.size(); ++i) {
         engine::Transform& mover = carMovers[i]->transform();
         const Checkpoint& c = (*lanes[i])[static_cast<size_t>(currCheckpoint)];
         const Vec3 m = mover.position();
-        const engine::Quat tilt = engine::FromToRotation(engine::kUp, c.normal);
+        Tilt& last = moverTilts_[i];
+        if (last.normal != c.normal) last = {c.normal, engine::FromToRotation(engine::kUp, c.normal)};
+        const engine::Quat tilt = last.rotation;
         Vec3 heading(c.position.x - m.x, 0, c.position.z - m.z);
         heading = glm::length(heading) > engine::kEpsilon ? glm::normalize(heading) : Vec3(0);
         const engine::Quat wanted = glm::dot(heading, heading) >= engine::kEpsilonSq

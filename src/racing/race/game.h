@@ -101,6 +101,14 @@ class Game : public engine::ComponentOf<Game> {
     static int StoredIndex(const char* key, size_t count, const char* what);
     void MoveMovers(float step);
 
+    // Each mover's last surface tilt, kept while it heads for checkpoints of the same normal (for
+    // several frames on end): the tilt depends on the normal alone.
+    struct Tilt {
+        engine::Vec3 normal{0};  // a zero normal tilts nothing, as FromToRotation says
+        engine::Quat rotation{1, 0, 0, 0};
+    };
+    std::vector<Tilt> moverTilts_;
+
     bool waitingForScene_ = false;
     Stats stats_;
 };

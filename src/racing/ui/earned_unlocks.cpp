@@ -89,11 +89,11 @@ void PlayRecord::OnRaceStarted() {
 void PlayRecord::Update() {
     const GameUI* ui = GameUI::instance.get();
     if (!ui) return;
-    const std::string_view screen = ui->ScreenName();
+    const Screen screen = ui->CurrentScreen();
     if (screen == screen_) return;
-    const bool ended = screen == "Win" || screen == "Lose";
-    screen_.assign(screen);
-    if (ended) OnRaceEnded(screen == "Win");
+    const bool ended = screen == Screen::Win || screen == Screen::Lose;
+    screen_ = screen;
+    if (ended) OnRaceEnded(screen == Screen::Win);
 }
 
 void PlayRecord::OnRaceEnded(bool won) {

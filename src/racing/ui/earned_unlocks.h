@@ -5,9 +5,11 @@
 //
 // PlayRecord counts what the rules read: every race start (RacesStarted, which the ads' cap reads too) and
 // every race's end, on the car and track it was raced with; and stores an unlock the moment it is earned.
+#include <optional>
 #include <string>
 
 #include "engine/scene/world.h"
+#include "racing/ui/screen.h"
 
 namespace Racing::UI {
 
@@ -39,7 +41,7 @@ class PlayRecord : public engine::ComponentOf<PlayRecord> {
     void OnRaceStarted();
     void OnRaceEnded(bool won);
 
-    std::string screen_;
+    std::optional<Screen> screen_;  // none before the first frame
 };
 
 }  // namespace Racing::UI

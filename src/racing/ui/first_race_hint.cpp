@@ -1,7 +1,5 @@
 #include "racing/ui/first_race_hint.h"
 
-#include <string_view>
-
 #include "engine/settings/settings_store.h"
 #include "racing/ui/game_ui.h"
 
@@ -24,16 +22,22 @@ const char* FirstRaceHint::Text(engine::Input::Device device) {
 void FirstRaceHint::Update() {
     engine::GameObject* shown = hint.get();
     if (!shown) return;
-    engine::SettingsStore& store = engine::settings::Current();
-    bool seen = store.GetInt(kSeenKey, 0) == 1;  // an in-memory read
     const GameUI* ui = GameUI::instance.get();
-    const bool racing = ui && std::string_view(ui->ScreenName()) == "Race";
+    const bool racing = ui && ui->CurrentScreen() == Screen::Race;
     const Game* g = game.get();
-    if (!seen && racing && g && g->isStarted && g->stats().laneChanges > 0) {
-        seen = true;
-        store.SetInt(kSeenKey, 1);
+    const bool running = racing && g && g->isStarted;
+    // Read from the store as a race shows, not every frame: nothing else stores it while one runs.
+    if (!running) {
+        seenRead_ = false;
+    } else if (!seenRead_) {
+        seen_ = engine::settings::Current().GetInt(kSeenKey, 0) == 1;
+        seenRead_ = true;
     }
-    const bool show = !seen && racing && g && g->isStarted;
+    if (running && !seen_ && g->stats().laneChanges > 0) {
+        seen_ = true;
+        engine::settings::Current().SetInt(kSeenKey, 1);
+    }
+    const bool show = running && !seen_;
     if (shown->activeSelf() != show) shown->SetActive(show);
     if (engine::ui::Label* words = text.get(); show && words) {
         const char* now = Text(engine::Input::LastDevice());

@@ -27,6 +27,10 @@ class FirstRaceHint : public engine::ComponentOf<FirstRaceHint> {
         map.Remap(text);
         map.Remap(game);
     }
+
+  private:
+    bool seenRead_ = false;  // seen_ holds the stored value for the race on screen
+    bool seen_ = false;
 };
 
 }  // namespace Racing::UI

@@ -95,27 +95,27 @@ void GameUI::OnDestroy() {
 void GameUI::Update() {
     ShowNitroReadiness();
     RunCountIn();
-    const char* screen = ScreenName();
+    const Screen screen = CurrentScreen();
     if (screen == shownScreen_) return;
     shownScreen_ = screen;
-    engine::log::Info("UI", std::string("screen: ") + screen);
+    engine::log::Info("UI", std::string("screen: ") + NameOf(screen));
 }
 
-const char* GameUI::ScreenName() const {
-    if (IsActive(panelSettings)) return "Settings";
-    if (IsActive(panelPolicy)) return "Privacy";
-    if (IsActive(panelWin)) return "Win";
-    if (IsActive(panelLose)) return "Lose";
-    if (IsActive(panelPause)) return "Paused";
-    if (IsActive(panelGame)) return "Race";
-    if (IsActive(panelSelectRace)) return "TrackChoice";
-    if (IsActive(panelGarage)) return "Garage";
-    if (IsActive(panelMainMenu)) return "MainMenu";
-    return "None";
+Screen GameUI::CurrentScreen() const {
+    if (IsActive(panelSettings)) return Screen::Settings;
+    if (IsActive(panelPolicy)) return Screen::Privacy;
+    if (IsActive(panelWin)) return Screen::Win;
+    if (IsActive(panelLose)) return Screen::Lose;
+    if (IsActive(panelPause)) return Screen::Paused;
+    if (IsActive(panelGame)) return Screen::Race;
+    if (IsActive(panelSelectRace)) return Screen::TrackChoice;
+    if (IsActive(panelGarage)) return Screen::Garage;
+    if (IsActive(panelMainMenu)) return Screen::MainMenu;
+    return Screen::None;
 }
 
 void GameUI::OnApplicationFocus(bool focused) {
-    if (focused || std::string_view(ScreenName()) != "Race") return;
+    if (focused || CurrentScreen() != Screen::Race) return;
     // The pause button's pause, but no interstitial: the player did not ask for this one.
     engine::Time::SetTimeScale(0);
     SetActive(panelPause, true);

@@ -16,6 +16,7 @@
 #include "racing/ads/reward_type.h"
 #include "racing/ui/leader_board_ui.h"
 #include "racing/ui/result_details.h"
+#include "racing/ui/screen.h"
 
 namespace Racing::UI {
 
@@ -122,9 +123,11 @@ class GameUI : public engine::ComponentOf<GameUI> {
     // finishes loading gives this back rather than always 1, so a race paused under an ad stays paused.
     float HeldTimeScale() const;
 
-    // The screen shown now, by name: "MainMenu", "Garage", "TrackChoice", "Race", "Paused", "Win", "Lose",
-    // "Privacy" and "Settings" (over any other), or "None" before the first main menu. Each change is logged.
-    const char* ScreenName() const;
+    // The screen shown now: Settings and Privacy over any other, then Win, Lose, Paused, Race,
+    // TrackChoice, Garage and MainMenu, or None before the first main menu. Each change is logged.
+    Screen CurrentScreen() const;
+    // Its name, as the menu scripts and the state line give it.
+    const char* ScreenName() const { return NameOf(CurrentScreen()); }
 
     // The window lost (false) or gained the player's attention: a running race pauses, without an ad.
     void OnApplicationFocus(bool focused);
@@ -137,7 +140,7 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void RunCountIn();
     void EndCountIn();
 
-    const char* shownScreen_ = "None";
+    Screen shownScreen_ = Screen::None;
     // What the race counters show, kept so that a frame whose shown values stay the same formats nothing.
     struct ShownCounters {
         double minutes = -1, seconds = -1;  // of the countdown as TimeToStringMMSS shows it

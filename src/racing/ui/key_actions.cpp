@@ -74,7 +74,7 @@ void KeyActions::RemapReferences(engine::CloneMap& map) {
 }
 
 // The button that had the focus when the player last left `screen`, if it can take it again.
-bool KeyActions::FocusLeftButton(const std::string& screen) {
+bool KeyActions::FocusLeftButton(Screen screen) {
     for (const auto& [s, ref] : left_)
         if (s == screen) {
             engine::ui::Button* b = ref.get();
@@ -85,9 +85,9 @@ bool KeyActions::FocusLeftButton(const std::string& screen) {
     return false;
 }
 
-void KeyActions::RememberLeftButton(const std::string& screen) {
+void KeyActions::RememberLeftButton(Screen screen) {
     const engine::Ref<engine::ui::Button> focused = FocusedButton();
-    if (screen.empty() || !focused) return;
+    if (!focused) return;
     for (auto& [s, ref] : left_)
         if (s == screen) {
             ref = focused;
@@ -96,7 +96,7 @@ void KeyActions::RememberLeftButton(const std::string& screen) {
     left_.emplace_back(screen, focused);
 }
 
-void KeyActions::FocusMainButton(const std::string& screen) {
+void KeyActions::FocusMainButton(Screen screen) {
     for (const ScreenFocus& s : mainButtons) {
         if (s.screen != screen) continue;
         for (const auto& ref : s.buttons)
@@ -123,41 +123,41 @@ void KeyActions::Update() {
     if (!ui) return;
     if (const engine::ui::Canvas* overlay = Overlay(gameObject().world(), canvases_)) {
         OverlayKeys(*overlay);
-        screen_.clear();  // the screen below gets its focus back when the card goes
+        screen_.reset();  // the screen below gets its focus back when the card goes
         return;
     }
     SettingsPanel* settings = SettingsPanel::instance.get();
-    const std::string_view screen =
-        settings && settings->IsConfirming() ? std::string_view(kResetConfirm) : ui->ScreenName();
+    const Screen screen = settings && settings->IsConfirming() ? Screen::ResetConfirm : ui->CurrentScreen();
     if (screen != screen_) {
         screen_ = screen;
         engine::ui::SetFocusedControl(nullptr);
-        if (!FocusLeftButton(screen_)) FocusMainButton(screen_);
-    } else if (screen != "Race" && !engine::ui::FocusedControl()) {
-        FocusMainButton(screen_);
+        if (!FocusLeftButton(screen)) FocusMainButton(screen);
+    } else if (screen != Screen::Race && !engine::ui::FocusedControl()) {
+        FocusMainButton(screen);
     }
     // Kept every frame: the focus is dropped as soon as the button that left the screen hides.
-    RememberLeftButton(screen_);
+    RememberLeftButton(screen);
 
-    if (screen == "Race") {
+    if (screen == Screen::Race) {
         if (GetKeyDown(Key::Left) || GetKeyDown(Key::A)) TouchController::OnTouch.Raise(false);
         if (GetKeyDown(Key::Right) || GetKeyDown(Key::D)) TouchController::OnTouch.Raise(true);
         if (GetKeyDown(Key::Space)) ui->OnNitroStart();
         if (PauseKey()) ui->OnPause(true);
         return;
     }
-    if (screen == "Paused" && PauseKey()) {
+    if (screen == Screen::Paused && PauseKey()) {
         ui->OnResume();  // the count-in, as the Resume button
         return;
     }
     if (Back()) {
-        if (screen == kResetConfirm)
+        if (screen == Screen::ResetConfirm)
             settings->CancelReset();
-        else if (screen == "Settings")
+        else if (screen == Screen::Settings)
             settings->Close();
-        else if (screen == "Privacy")
+        else if (screen == Screen::Privacy)
             ui->OnPrivacy(false);
-        else if (screen == "Garage" || screen == "TrackChoice" || screen == "Win" || screen == "Lose")
+        else if (screen == Screen::Garage || screen == Screen::TrackChoice || screen == Screen::Win ||
+                 screen == Screen::Lose)
             ui->OnMainMenu();
         return;
     }
@@ -166,7 +166,7 @@ void KeyActions::Update() {
         return;
     }
     // Left and Right (the d-pad's too) browse the cars and the tracks; Up, Down and Tab move the focus.
-    const bool garage = screen == "Garage", tracks = screen == "TrackChoice";
+    const bool garage = screen == Screen::Garage, tracks = screen == Screen::TrackChoice;
     if (garage || tracks) {
         const bool left = GetKeyRepeat(Key::Left), right = GetKeyRepeat(Key::Right);
         if (left != right) {

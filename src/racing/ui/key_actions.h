@@ -18,12 +18,13 @@
 // Each menu screen opens with the focus on the button it had when the player left it, else on its main
 // button (the first of its candidates that shows), and a
 // menu that loses its focused button (an unlock hides the unlock button) gives the focus back to it.
-#include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
+#include "racing/ui/screen.h"
 #include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
@@ -31,28 +32,26 @@ namespace Racing::UI {
 class KeyActions : public engine::ComponentOf<KeyActions> {
   public:
     struct ScreenFocus {
-        std::string screen;                                    // a GameUI screen name
+        Screen screen;
         std::vector<engine::Ref<engine::ui::Button>> buttons;  // its main button first, then stand-ins
     };
     std::vector<ScreenFocus> mainButtons;
     engine::Ref<engine::GameObject> fpsDisplay;  // F3 shows and hides it, and the choice is stored
 
     static constexpr const char* kShowFpsKey = StoredProgress::kShowFps;
-    // The screen name under which mainButtons lists the settings' reset confirmation.
-    static constexpr const char* kResetConfirm = "ResetConfirm";
 
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override;
 
   private:
-    void FocusMainButton(const std::string& screen);
-    bool FocusLeftButton(const std::string& screen);
-    void RememberLeftButton(const std::string& screen);
+    void FocusMainButton(Screen screen);
+    bool FocusLeftButton(Screen screen);
+    void RememberLeftButton(Screen screen);
 
     // The focused button as each screen was last left, so that coming back puts the focus where it was
     // (back from the garage, the focus is on Garage).
-    std::vector<std::pair<std::string, engine::Ref<engine::ui::Button>>> left_;
-    std::string screen_;
+    std::vector<std::pair<Screen, engine::Ref<engine::ui::Button>>> left_;
+    std::optional<Screen> screen_;  // none while a card takes the keys, and before the first frame
     std::vector<const engine::ui::Canvas*> canvases_;  // scratch, kept between frames
 };
 

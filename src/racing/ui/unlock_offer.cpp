@@ -32,18 +32,29 @@ void Show(const engine::Ref<engine::ui::Label>& label, const std::string& text) 
     if (!l || l->text == text) return;
     l->text = text;
 }
+
+bool Shown(const engine::Ref<engine::GameObject>& panel) {
+    const engine::GameObject* p = panel.get();
+    return p && p->activeInHierarchy();
+}
 }  // namespace
 
-void UnlockOffer::Update() {
+void UnlockOffer::LateUpdate() {
     const GameUI* ui = GameUI::instance.get();
     if (!ui) return;
+    const bool garage = Shown(ui->panelGarage), tracks = Shown(ui->panelSelectRace);
+    if (!garage && !tracks) return;
     const bool ready = RewardedAdReady();
-    Show(carCaption, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
-    Show(trackCaption, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
-    SetActive(inUse, ui->currentCarIndex == ui->selectedCarIndex);
-    // Locked is what GameUI shows the unlock button for.
-    SetActive(carVeil, Active(ui->buyCarBtn));
-    SetActive(trackVeil, Active(ui->buyTrackBtn));
+    if (garage) {
+        Show(carCaption, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
+        SetActive(inUse, ui->currentCarIndex == ui->selectedCarIndex);
+        // Locked is what GameUI shows the unlock button for.
+        SetActive(carVeil, Active(ui->buyCarBtn));
+    }
+    if (tracks) {
+        Show(trackCaption, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
+        SetActive(trackVeil, Active(ui->buyTrackBtn));
+    }
 }
 
 }  // namespace Racing::UI

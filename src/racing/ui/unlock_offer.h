@@ -29,7 +29,9 @@ class UnlockOffer : public engine::ComponentOf<UnlockOffer> {
     engine::Ref<engine::GameObject> inUse;                    // "Races next", shown under the chosen car
     engine::Ref<engine::GameObject> carVeil, trackVeil;       // dim a locked item, with a lock over it
 
-    void Update() override;
+    // After every step of the frame, so that a garage or track choice opened this frame is drawn with
+    // its captions; nothing is read while neither is on screen.
+    void LateUpdate() override;
     void RemapReferences(engine::CloneMap& map) override {
         map.Remap(carCaption);
         map.Remap(trackCaption);
