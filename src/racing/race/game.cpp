@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -109,6 +110,13 @@ void Game::CompleteStart() {
     }
     engine::SceneManager::SetActiveScene(
         engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(track)));
+
+    raceSeed = nextRaceSeed ? *nextRaceSeed : engine::random::Shared().NextU32();
+    nextRaceSeed.reset();
+    engine::random::InitState(raceSeed);
+    raceStartFrame = engine::Time::frameCount();
+    raceTrack = track;
+    raceCar = car;
 
     engine::World& world = gameObject().world();
     engine::GameObject& level = world.Instantiate(*levelTemplate);

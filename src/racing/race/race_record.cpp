@@ -1,5 +1,6 @@
 #include "racing/race/race_record.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,8 @@ bool Check(const RaceRecord& r, int expectTrack, std::string* error) {
         return Refuse(error, "a record of track " + std::to_string(r.track) + " kept as track " +
                                  std::to_string(expectTrack) + "'s");
     if (!(r.fps >= 1 && r.fps <= 1000) || !(r.clipLength >= 0 && r.clipLength < 1e5f) ||
-        !(r.raceTime >= 0 && r.raceTime < 1e6f))
+        !(r.raceTime >= 0 && r.raceTime < 1e6f) || !(std::fabs(r.carriedBonusTime) < 1e3f) ||
+        !(std::fabs(r.carriedObstacleTime) < 1e3f))
         return Refuse(error, "a damaged record (a step rate, clip length or time out of range)");
     if (r.taps.size() > kMaxTaps) return Refuse(error, "a damaged record (too many taps)");
     long previous = 0;
@@ -127,6 +129,8 @@ std::string RaceRecord::ToText() const {
     for (const RecordedTap& t : this->taps)
         taps.push_back({t.step, t.right ? "R" : "L"});
     j["taps"] = std::move(taps);
+    if (carriedBonusTime != 0 || carriedObstacleTime != 0)
+        j["carried_timers"] = {carriedBonusTime, carriedObstacleTime};
     j["result"] = result;
     j["race_time"] = raceTime;
     j["date"] = date;
@@ -158,6 +162,11 @@ std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, st
             const std::string side = t.at(1).get<std::string>();
             if (t.size() != 2 || (side != "R" && side != "L")) throw std::runtime_error("bad tap");
             r.taps.push_back({Whole<long>(t.at(0)), side == "R"});
+        }
+        if (const auto carried = j.find("carried_timers"); carried != j.end()) {
+            if (carried->size() != 2) throw std::runtime_error("bad timers");
+            r.carriedBonusTime = Finite(carried->at(0));
+            r.carriedObstacleTime = Finite(carried->at(1));
         }
         r.result = j.at("result").get<std::string>();
         r.raceTime = Finite(j.at("race_time"));
@@ -191,6 +200,9 @@ std::string RaceRecord::ToCode() const {
             code += kMore[static_cast<size_t>(groups[--n])];
         code += kLast[static_cast<size_t>(groups[0])];
     }
+    if (carriedBonusTime != 0 || carriedObstacleTime != 0)
+        code += "." + Base36(std::bit_cast<uint32_t>(carriedBonusTime)) + "-" +
+                Base36(std::bit_cast<uint32_t>(carriedObstacleTime));
     char check[16];
     std::snprintf(check, sizeof check, ".%08x", Fnv1a(code));
     return code + check;
@@ -222,9 +234,9 @@ std::optional<RaceRecord> ParseRecordCode(std::string_view code, std::string* er
         return std::nullopt;
     }
     uint64_t fps = 0, clip = 0;
-    if (f.size() != 9 || !Number(f[1], r.track) || !Number(f[2], r.car) || !Number(f[3], r.seed, 36) ||
-        !Number(f[4], fps, 36) || !Number(f[5], clip, 36) || (f[7] != "a" && f[7] != "p") || fps > 100000 ||
-        clip > 100000000)
+    if ((f.size() != 9 && f.size() != 10) || !Number(f[1], r.track) || !Number(f[2], r.car) ||
+        !Number(f[3], r.seed, 36) || !Number(f[4], fps, 36) || !Number(f[5], clip, 36) ||
+        (f[7] != "a" && f[7] != "p") || fps > 100000 || clip > 100000000)
         return refuse("a damaged race code");
     r.fps = static_cast<float>(fps) / 100.0f;
     r.clipLength = static_cast<float>(clip) / 1000.0f;
@@ -247,6 +259,15 @@ std::optional<RaceRecord> ParseRecordCode(std::string_view code, std::string* er
         }
     }
     if (v != 0) return refuse("a damaged race code");
+    if (f.size() == 10) {
+        const size_t dash = f[9].find('-');
+        uint32_t bonus = 0, obstacle = 0;
+        if (dash == std::string_view::npos || !Number(f[9].substr(0, dash), bonus, 36) ||
+            !Number(f[9].substr(dash + 1), obstacle, 36))
+            return refuse("a damaged race code");
+        r.carriedBonusTime = std::bit_cast<float>(bonus);
+        r.carriedObstacleTime = std::bit_cast<float>(obstacle);
+    }
     if (!Check(r, -1, error)) return std::nullopt;
     return r;
 }

@@ -32,6 +32,9 @@ struct RaceRecord {
     float clipLength = 0;           // its length, seconds
     bool autoplay = false;          // the autoplay driver drove (its taps are below all the same)
     std::vector<RecordedTap> taps;  // by step, ascending
+    // The road-object spawner's two timers as the race found them, seconds: an earlier race of the same
+    // session leaves them where it ended; 0 for a session's first race.
+    float carriedBonusTime = 0, carriedObstacleTime = 0;
     // The run as it ended: its JSON line, and the two figures a best and a ghost need.
     std::string result;  // "win", "lose" or "unfinished"
     float raceTime = 0;
