@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "racing/audio/music_manager.h"
 #include "racing/autoplay/autoplay_driver.h"
+#include "racing/ghost/ghost_run.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
@@ -271,6 +272,7 @@ Racing::RaceRecord RecordRace(const Racing::Game& game, const RaceSummary& summa
     record.clipLength = game.stats().musicClipLength;
     record.autoplay = autoplay;
     record.taps = std::move(taps);
+    if (const Racing::GhostRun* ghost = Racing::GhostRun::instance.get()) record.path = ghost->path();
     record.carriedBonusTime = start.bonusTime;
     record.carriedObstacleTime = start.obstacleTime;
     record.result = summary.result;

@@ -165,6 +165,7 @@ void Game::CompleteStart() {
     isStarted = true;
     totalTime = gameOverStartTime;
     gameTime = 0;
+    raceDistance = 0;
     stats_ = {};
     stats_.musicClipLength = gameCompleteTime == kNoMusicLength ? 0 : gameCompleteTime;
 }
@@ -271,6 +272,7 @@ void Game::Update() {
     if (impactCurrentMultiplier < 1) impactCurrentMultiplier += dt * impactRecoverySpeed;
 
     MoveMovers(step);
+    raceDistance += step;
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->UpdateInfo(currCheckpointGlobal);
 }
 

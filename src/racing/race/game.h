@@ -72,6 +72,7 @@ class Game : public engine::ComponentOf<Game> {
     uint64_t raceSeed = 0;
     long raceStartFrame = 0;         // the world frame that ran the race's first step
     int raceTrack = 0, raceCar = 0;  // the stored indices the race started with
+    float raceDistance = 0;          // world units the movers have covered this race (a ghost's measure)
 
     // Counters of the current race for the run summary; reset when a race starts.
     struct Stats {

@@ -80,6 +80,10 @@ bool Check(const RaceRecord& r, int expectTrack, std::string* error) {
         !(std::fabs(r.carriedObstacleTime) < 1e3f))
         return Refuse(error, "a damaged record (a step rate, clip length or time out of range)");
     if (r.taps.size() > kMaxTaps) return Refuse(error, "a damaged record (too many taps)");
+    if (r.path.size() > kMaxTaps) return Refuse(error, "a damaged record (too long a path)");
+    for (size_t i = 1; i < r.path.size(); ++i)
+        if (!(r.path[i].time >= r.path[i - 1].time) || !(r.path[i].distance >= r.path[i - 1].distance))
+            return Refuse(error, "a damaged record (its path goes back)");
     long previous = 0;
     for (const RecordedTap& t : r.taps) {
         if (t.step < 1 || t.step > kMaxStep || t.step < previous)
@@ -135,6 +139,14 @@ std::string RaceRecord::ToText() const {
     j["race_time"] = raceTime;
     j["date"] = date;
     j["line"] = line;
+    // Millimetres and a ten-thousandth of a rotation: a ghost needs no more, and the file stays small.
+    auto round = [](float v, double unit) { return std::round(static_cast<double>(v) / unit) * unit; };
+    nlohmann::json samples = nlohmann::json::array();
+    for (const GhostSample& s : path)
+        samples.push_back({round(s.time, 1e-4), round(s.distance, 1e-3), round(s.position.x, 1e-3),
+                           round(s.position.y, 1e-3), round(s.position.z, 1e-3), round(s.rotation.x, 1e-4),
+                           round(s.rotation.y, 1e-4), round(s.rotation.z, 1e-4), round(s.rotation.w, 1e-4)});
+    j["path"] = std::move(samples);
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
@@ -172,6 +184,22 @@ std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, st
         r.raceTime = Finite(j.at("race_time"));
         r.date = j.value("date", std::string());
         r.line = j.value("line", std::string());
+        if (const auto path = j.find("path"); path != j.end()) {
+            if (!path->is_array() || path->size() > kMaxTaps) throw std::runtime_error("bad path");
+            r.path.reserve(path->size());
+            for (const nlohmann::json& s : *path) {
+                if (!s.is_array() || s.size() != 9) throw std::runtime_error("bad sample");
+                GhostSample g;
+                g.time = Finite(s[0]);
+                g.distance = Finite(s[1]);
+                g.position = {Finite(s[2]), Finite(s[3]), Finite(s[4])};
+                const engine::Quat q(Finite(s[8]), Finite(s[5]), Finite(s[6]), Finite(s[7]));
+                const float norm = glm::length(q);
+                if (!(norm > 0.5f && norm < 2.0f)) throw std::runtime_error("bad rotation");
+                g.rotation = q / norm;
+                r.path.push_back(g);
+            }
+        }
     } catch (const std::exception&) {
         Refuse(error, "a damaged record (a field is missing or of the wrong kind)");
         return std::nullopt;

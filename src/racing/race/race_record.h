@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "racing/ghost/ghost_path.h"
+
 namespace Racing {
 
 struct RecordedTap {
@@ -40,6 +42,8 @@ struct RaceRecord {
     float raceTime = 0;
     std::string line;
     std::string date;  // when it was driven, "YYYY-MM-DD"; may be empty
+    // The car's path, for the run's ghost (the file form only: a replay makes it again). May be empty.
+    GhostPath path;
 
     // The file form: one JSON object.
     std::string ToText() const;

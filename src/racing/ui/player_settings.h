@@ -19,6 +19,7 @@ struct PlayerSettings {
     bool reducedMotion = false;  // as it applies now: the stored choice, else the system's
     int textSize = 100;          // one of kTextSizes
     bool vibration = true;
+    bool ghost = true;
     bool showFps = false;
     bool adsOff = false;
 
