@@ -95,6 +95,7 @@ void PlayerSettings::ResetProgress() {
               keys::TrackWinsKey(i), keys::TrackBestTimeKey(i), keys::TrackBestCarKey(i),
               keys::TrackBestDateKey(i)})
             Store().DeleteKey(key);
+    if (forgetKeptRuns) forgetKeptRuns();
     engine::log::Info("UI", "progress reset");
 }
 
