@@ -10,7 +10,7 @@ racing=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 check() {  # record file, what it is
-  kept=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["line"])' "$1")
+  kept=$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).readline())["line"])' "$1")
   replayed=$("$racing" --headless --replay "$1" 2> /dev/null | tail -n 1)
   if [ "$kept" != "$replayed" ]; then
     echo "$2: the headless replay differs from the menu race" >&2

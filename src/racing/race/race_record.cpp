@@ -1,5 +1,6 @@
 #include "racing/race/race_record.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -117,6 +118,49 @@ std::string CodeName(std::string_view name) {
     return out.substr(0, 64);
 }
 
+// The path as one line of samples: "time distance x y z qx qy qz qw" each, separated by ';', after the
+// record's JSON line. Millimetres and a ten-thousandth of a rotation are all a ghost needs, and a line of
+// plain numbers reads several times faster than the same numbers as JSON: a race's path is read at the
+// start of the next race on its track.
+std::string PathText(const GhostPath& path) {
+    std::string text;
+    text.reserve(path.size() * 80);
+    char sample[160];
+    for (const GhostSample& g : path) {
+        const int n = std::snprintf(sample, sizeof sample, "%s%.4f %.3f %.3f %.3f %.3f %.4f %.4f %.4f %.4f",
+                                    text.empty() ? "" : ";", g.time, g.distance, g.position.x, g.position.y,
+                                    g.position.z, g.rotation.x, g.rotation.y, g.rotation.z, g.rotation.w);
+        if (n > 0) text.append(sample, static_cast<size_t>(std::min(n, static_cast<int>(sizeof sample) - 1)));
+    }
+    return text;
+}
+
+// Throws on a damaged text: a sample of other than nine finite numbers, or a rotation of no length.
+GhostPath ParsePath(std::string_view text) {
+    GhostPath path;
+    path.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
+    while (!text.empty()) {
+        if (path.size() >= kMaxTaps) throw std::runtime_error("too long a path");
+        const size_t end = std::min(text.find(';'), text.size());
+        std::string_view sample = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        float v[9];
+        for (float& f : v) {
+            const size_t space = std::min(sample.find(' '), sample.size());
+            const auto [ptr, ec] = std::from_chars(sample.data(), sample.data() + space, f);
+            if (ec != std::errc() || ptr != sample.data() + space || !std::isfinite(f))
+                throw std::runtime_error("bad sample");
+            sample.remove_prefix(std::min(space + 1, sample.size()));
+        }
+        if (!sample.empty()) throw std::runtime_error("bad sample");
+        const engine::Quat q(v[8], v[5], v[6], v[7]);
+        const float norm = glm::length(q);
+        if (!(norm > 0.5f && norm < 2.0f)) throw std::runtime_error("bad rotation");
+        path.push_back({v[0], v[1], {v[2], v[3], v[4]}, q / norm});
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string RaceRecord::ToText() const {
@@ -139,19 +183,22 @@ std::string RaceRecord::ToText() const {
     j["race_time"] = raceTime;
     j["date"] = date;
     j["line"] = line;
-    // Millimetres and a ten-thousandth of a rotation: a ghost needs no more, and the file stays small.
-    auto round = [](float v, double unit) { return std::round(static_cast<double>(v) / unit) * unit; };
-    nlohmann::json samples = nlohmann::json::array();
-    for (const GhostSample& s : path)
-        samples.push_back({round(s.time, 1e-4), round(s.distance, 1e-3), round(s.position.x, 1e-3),
-                           round(s.position.y, 1e-3), round(s.position.z, 1e-3), round(s.rotation.x, 1e-4),
-                           round(s.rotation.y, 1e-4), round(s.rotation.z, 1e-4), round(s.rotation.w, 1e-4)});
-    j["path"] = std::move(samples);
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (!path.empty()) text += PathText(path) + "\n";
+    return text;
 }
 
 std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, std::string* error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // The object's line, then the path's; a file of the object alone may spread it over lines.
+    const size_t lineEnd = text.find('\n');
+    std::string_view pathText;
+    nlohmann::json j = nlohmann::json::parse(text.substr(0, lineEnd), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded())
+        j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    else if (lineEnd != std::string_view::npos)
+        pathText = text.substr(lineEnd + 1);
+    while (!pathText.empty() && (pathText.back() == '\n' || pathText.back() == '\r'))
+        pathText.remove_suffix(1);
     if (!j.is_object() || !j.contains("version") || !j["version"].is_number_integer()) {
         Refuse(error, "a damaged record (not a record's JSON)");
         return std::nullopt;
@@ -184,22 +231,7 @@ std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, st
         r.raceTime = Finite(j.at("race_time"));
         r.date = j.value("date", std::string());
         r.line = j.value("line", std::string());
-        if (const auto path = j.find("path"); path != j.end()) {
-            if (!path->is_array() || path->size() > kMaxTaps) throw std::runtime_error("bad path");
-            r.path.reserve(path->size());
-            for (const nlohmann::json& s : *path) {
-                if (!s.is_array() || s.size() != 9) throw std::runtime_error("bad sample");
-                GhostSample g;
-                g.time = Finite(s[0]);
-                g.distance = Finite(s[1]);
-                g.position = {Finite(s[2]), Finite(s[3]), Finite(s[4])};
-                const engine::Quat q(Finite(s[8]), Finite(s[5]), Finite(s[6]), Finite(s[7]));
-                const float norm = glm::length(q);
-                if (!(norm > 0.5f && norm < 2.0f)) throw std::runtime_error("bad rotation");
-                g.rotation = q / norm;
-                r.path.push_back(g);
-            }
-        }
+        r.path = ParsePath(pathText);
     } catch (const std::exception&) {
         Refuse(error, "a damaged record (a field is missing or of the wrong kind)");
         return std::nullopt;

@@ -45,7 +45,7 @@ struct RaceRecord {
     // The car's path, for the run's ghost (the file form only: a replay makes it again). May be empty.
     GhostPath path;
 
-    // The file form: one JSON object.
+    // The file form: one line of a JSON object, then, when the record has a path, one line of it.
     std::string ToText() const;
     // The short code (no result, no line: a replay makes them again).
     std::string ToCode() const;

@@ -62,6 +62,9 @@ TEST(RaceRecord, TheFileAndTheCodeKeepTheRunAndTheCodeStaysShort) {
     EXPECT_EQ(file->line, r.line);
     EXPECT_EQ(file->result, "win");
     EXPECT_EQ(file->date, r.date);
+    const std::string object = r.ToText().substr(0, r.ToText().find('\n'));
+    EXPECT_TRUE(Racing::ParseRecord(nlohmann::json::parse(object).dump(2), 2, &error))
+        << "a record's object spread over lines (written by hand) is read too: " << error;
     ASSERT_EQ(file->path.size(), r.path.size());
     for (size_t i = 0; i < r.path.size(); ++i) {
         EXPECT_NEAR(glm::distance(file->path[i].position, r.path[i].position), 0, 0.002f) << i;
@@ -89,9 +92,10 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
     std::swap(pathBack.path[0], pathBack.path[1]);
     std::string shuffledSide = text;
     shuffledSide.replace(shuffledSide.find("\"R\""), 3, "\"X\"");
+    const std::string object = text.substr(0, text.find('\n') + 1);  // the record without its path
     // A number no field can hold: the reader must refuse it, not convert it.
     auto with = [&](const char* field, const nlohmann::json& value) {
-        nlohmann::json j = nlohmann::json::parse(text);
+        nlohmann::json j = nlohmann::json::parse(object);
         if (std::string(field) == "step")
             j["taps"][1][0] = value;
         else
@@ -106,7 +110,7 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
     } cases[] = {
         {"another version", v2.ToText(), 2, "version 2"},
         {"another track", text, 0, "of track 2 kept as track 0"},
-        {"cut short", text.substr(0, text.size() / 2), 2, "damaged"},
+        {"cut short", object.substr(0, object.size() / 2), 2, "damaged"},
         {"empty", "", 2, "damaged"},
         {"not an object", "[1,2,3]", 2, "damaged"},
         {"a field missing", R"({"version":1,"track":2})", 2, "damaged"},
@@ -119,7 +123,10 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
         {"a frame rate beyond any float", with("fps", 1e300), 2, "damaged"},
         {"a race time beyond any float", with("race_time", -1e39), 2, "damaged"},
         {"a path that goes back", pathBack.ToText(), 2, "path goes back"},
-        {"a path sample cut short", with("path", nlohmann::json::array({{0, 0, 0}})), 2, "damaged"},
+        {"a path sample cut short", object + "0 0 0\n", 2, "damaged"},
+        {"a path sample too long", object + "0 0 0 0 0 0 0 0 1 5\n", 2, "damaged"},
+        {"a path sample with no rotation", object + "0 0 0 0 0 0 0 0 0\n", 2, "damaged"},
+        {"a path of words", object + "a b c d e f g h i\n", 2, "damaged"},
         {"a timer beyond any float", with("carried_timers", {1e39, 0}), 2, "damaged"},
     };
     for (const Case& c : cases) {
