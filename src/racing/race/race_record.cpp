@@ -15,9 +15,10 @@ namespace Racing {
 
 namespace {
 
-constexpr int kMaxIndex = 99;         // tracks and cars
-constexpr size_t kMaxTaps = 100000;   // far more than a race of the longest clip can hold
-constexpr long kMaxStep = 100000000;  // the headless run's own frame limit
+constexpr int kMaxIndex = 99;          // tracks and cars
+constexpr size_t kMaxTaps = 100000;    // far more than a race of the longest clip can hold
+constexpr long kMaxStep = 100000000;   // the headless run's own frame limit
+constexpr float kMaxPathValue = 1e6f;  // seconds, world units: far beyond any track, and short to write
 
 // A tap's step gap and side in one number, written in 5-bit groups, high first: a group that is followed
 // by another is a letter of kMore, the last one a character of kLast. Gaps of up to 511 steps take two
@@ -125,7 +126,7 @@ std::string CodeName(std::string_view name) {
 std::string PathText(const GhostPath& path) {
     std::string text;
     text.reserve(path.size() * 80);
-    char sample[160];
+    char sample[256];  // nine numbers below kMaxPathValue take at most 9 * 13 characters
     for (const GhostSample& g : path) {
         const int n = std::snprintf(sample, sizeof sample, "%s%.4f %.3f %.3f %.3f %.3f %.4f %.4f %.4f %.4f",
                                     text.empty() ? "" : ";", g.time, g.distance, g.position.x, g.position.y,
@@ -135,7 +136,8 @@ std::string PathText(const GhostPath& path) {
     return text;
 }
 
-// Throws on a damaged text: a sample of other than nine finite numbers, or a rotation of no length.
+// Throws on a damaged text: a sample of other than nine numbers within kMaxPathValue, or a rotation of no
+// length.
 GhostPath ParsePath(std::string_view text) {
     GhostPath path;
     path.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
@@ -148,7 +150,7 @@ GhostPath ParsePath(std::string_view text) {
         for (float& f : v) {
             const size_t space = std::min(sample.find(' '), sample.size());
             const auto [ptr, ec] = std::from_chars(sample.data(), sample.data() + space, f);
-            if (ec != std::errc() || ptr != sample.data() + space || !std::isfinite(f))
+            if (ec != std::errc() || ptr != sample.data() + space || !(std::fabs(f) < kMaxPathValue))
                 throw std::runtime_error("bad sample");
             sample.remove_prefix(std::min(space + 1, sample.size()));
         }
