@@ -1,10 +1,10 @@
 #include "racing/race/race_record.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -102,6 +102,41 @@ bool Number(std::string_view text, T& out, int base = 10) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A float's bits and back (std::bit_cast, which the browser build's library lacks).
+uint32_t BitsOf(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+float FloatOf(uint32_t bits) {
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A decimal as the path writes it, "-12.3456": an optional minus, digits, and optional decimals. (The
+// browser build's library has no std::from_chars for floats, and strtof would follow the locale.)
+bool Decimal(std::string_view text, float& out) {
+    size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    double whole = 0, fraction = 0, scale = 1;
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 12; ++i, ++digits)
+        whole = whole * 10 + (text[i] - '0');
+    if (digits == 0) return false;
+    if (i < text.size() && text[i] == '.') {
+        size_t decimals = 0;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < 12; ++i, ++decimals) {
+            fraction = fraction * 10 + (text[i] - '0');
+            scale *= 10;
+        }
+        if (decimals == 0) return false;
+    }
+    if (i != text.size()) return false;
+    out = static_cast<float>((negative ? -1 : 1) * (whole + fraction / scale));
+    return true;
+}
+
 std::string Base36(uint64_t v) {
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, 36);
@@ -149,8 +184,7 @@ GhostPath ParsePath(std::string_view text) {
         float v[9];
         for (float& f : v) {
             const size_t space = std::min(sample.find(' '), sample.size());
-            const auto [ptr, ec] = std::from_chars(sample.data(), sample.data() + space, f);
-            if (ec != std::errc() || ptr != sample.data() + space || !(std::fabs(f) < kMaxPathValue))
+            if (!Decimal(sample.substr(0, space), f) || !(std::fabs(f) < kMaxPathValue))
                 throw std::runtime_error("bad sample");
             sample.remove_prefix(std::min(space + 1, sample.size()));
         }
@@ -263,8 +297,7 @@ std::string RaceRecord::ToCode() const {
         code += kLast[static_cast<size_t>(groups[0])];
     }
     if (carriedBonusTime != 0 || carriedObstacleTime != 0)
-        code += "." + Base36(std::bit_cast<uint32_t>(carriedBonusTime)) + "-" +
-                Base36(std::bit_cast<uint32_t>(carriedObstacleTime));
+        code += "." + Base36(BitsOf(carriedBonusTime)) + "-" + Base36(BitsOf(carriedObstacleTime));
     char check[16];
     std::snprintf(check, sizeof check, ".%08x", Fnv1a(code));
     return code + check;
@@ -327,8 +360,8 @@ std::optional<RaceRecord> ParseRecordCode(std::string_view code, std::string* er
         if (dash == std::string_view::npos || !Number(f[9].substr(0, dash), bonus, 36) ||
             !Number(f[9].substr(dash + 1), obstacle, 36))
             return refuse("a damaged race code");
-        r.carriedBonusTime = std::bit_cast<float>(bonus);
-        r.carriedObstacleTime = std::bit_cast<float>(obstacle);
+        r.carriedBonusTime = FloatOf(bonus);
+        r.carriedObstacleTime = FloatOf(obstacle);
     }
     if (!Check(r, -1, error)) return std::nullopt;
     return r;
