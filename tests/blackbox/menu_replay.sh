@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Races started from the menus replay exactly: a headless menu script plays three races in one session
-# (again after a loss, and again from the main menu, the autoplay driver in one of them), keeps each as a
+# (again after a loss with a pause in it, and again from the main menu; the autoplay driver's after one left
+# for the menus), keeps each as a
 # record, and every record, and the track's best run it left in the data folder, replays headless to the
 # line it keeps.
 #
@@ -21,7 +22,7 @@ check() {  # record file, what it is
   echo "$2: same line"
 }
 "$racing" --headless --data-dir "$dir/data" --record "$dir/taps.json" --script \
-  "press:StartButton,wait:2,tap:R,wait:3,tap:L,until:Lose,press:AgainButton,wait:1.5,tap:L,wait:2,tap:R,until:Lose,press:MenuButton,press:StartButton,wait:4,tap:R,until:Lose" \
+  "press:StartButton,wait:2,tap:R,wait:3,tap:L,until:Lose,press:AgainButton,wait:1.5,tap:L,press:PauseButton,wait:1,press:ResumeButton,wait:2,tap:R,until:Lose,press:MenuButton,press:StartButton,wait:4,tap:R,until:Lose" \
   > /dev/null 2> "$dir/taps.err"
 "$racing" --headless --autoplay --data-dir "$dir/auto" --record "$dir/auto.json" --script \
   "press:StartButton,wait:8,press:PauseButton,press:MenuButton,press:StartButton,until:Win" > /dev/null 2> "$dir/auto.err"
