@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Races started from the menus replay exactly: a headless menu script plays three races in one session
-# (again after a loss with a pause in it, and again from the main menu; the autoplay driver's after one left
-# for the menus), keeps each as a
-# record, and every record, and the track's best run it left in the data folder, replays headless to the
-# line it keeps.
+# (again after a loss, with a pause in it, and again from the main menu), keeps each as a record, and every
+# record, and the track's best run it left in the data folder, replays headless to the line it keeps; so
+# does the autoplay driver's race after one it left for the menus.
 #
 #   tests/blackbox/menu_replay.sh path/to/racing
 set -euo pipefail
