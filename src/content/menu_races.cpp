@@ -42,7 +42,7 @@ void MenuRaces::AfterFrame() {
     engine::log::Info("Record", "race code " + record.ToCode());
     KeepIfBest(content_.playerDataDir, record);
     if (onRecord_) onRecord_(record);
-    records_.push_back(std::move(record));
+    ++kept_;
 }
 
 MenuRaces KeepMenuRaces(engine::World& world, const Content& content, float fps,

@@ -6,7 +6,6 @@
 // dropped.
 #include <filesystem>
 #include <functional>
-#include <vector>
 
 #include "content/boot.h"
 #include "content/race_session.h"
@@ -21,8 +20,9 @@ class MenuRaces {
               std::function<void(const Racing::RaceRecord&)> onRecord = {});
     // Call once after every world frame.
     void AfterFrame();
-    // The finished races' records, in order.
-    const std::vector<Racing::RaceRecord>& records() const { return records_; }
+    // Races finished and kept so far (each record goes to `onRecord` and the best runs; none is held here,
+    // so that a session of thousands of races holds no more than one).
+    long racesKept() const { return kept_; }
 
   private:
     engine::World& world_;
@@ -35,7 +35,7 @@ class MenuRaces {
     long completedSteps_ = 0;
     RaceStartNote start_;
     RaceTape tape_;
-    std::vector<Racing::RaceRecord> records_;
+    long kept_ = 0;
 };
 
 // Menu races that, when `recordFile` is named, are each kept there too: the n-th as "<stem>_<n><ext>"
