@@ -19,6 +19,7 @@
 #include "frame_percentiles.h"
 #include "platform/headless/silent_audio.h"
 #include "racing/autoplay/autoplay_driver.h"
+#include "racing/ghost/ghost_run.h"
 #include "racing/race/game.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/track/level_info.h"
@@ -81,6 +82,16 @@ struct RaceRig {
         engine::Input::BeginFrame();
         world->Frame(1.0f / 60.0f);
     }
+    // From the next race on, the ghost of the last race drives beside the car (a race of its own whose path
+    // the ghost keeps), as it would of the track's kept best run.
+    void RaceAGhost() {
+        Racing::RaceRecord best;
+        best.track = game->raceTrack;
+        best.car = game->raceCar;
+        best.path = Racing::GhostRun::instance->path();
+        Racing::GhostRun::instance->bestRun = [best](int) { return std::optional<Racing::RaceRecord>(best); };
+        Restart();
+    }
     // Whether the sound backend now holds more voices at once than at any check before.
     bool MoreVoicesThanEver() {
         const size_t voices = audio ? audio->LiveVoices().size() : 0;
@@ -102,10 +113,13 @@ struct RaceRig {
 
 constexpr float kWarmUpSeconds = 20;
 
-// range(0): track; range(1): a lane change every this many frames (0: none).
+// range(0): track; range(1): a lane change every this many frames (0: none); range(2): 1 races the ghost
+// of the last warm-up race (ghost_frames counts the frames it drove in).
 void BM_RaceFrame(benchmark::State& state) {
     RaceRig rig(static_cast<int>(state.range(0)));
     const long changeEvery = state.range(1);
+    long ghostFrames = 0;
+    if (state.range(2) == 1) rig.RaceAGhost();
     bool right = true;
     std::vector<double> ns;
     ns.reserve(1 << 20);
@@ -141,6 +155,7 @@ void BM_RaceFrame(benchmark::State& state) {
         const bool moreVoices = rig.MoreVoicesThanEver();
         const bool grew = Racing::Utils::PoolManager::instance->ClonesMade() != clonesBefore;
         growthFrames += grew;
+        ghostFrames += Racing::GhostRun::instance->ghostCar() != nullptr;
         voiceFrames += moreVoices && !grew;
         if (rig.game->isStarted && rig.game->gameTime > kWarmUpSeconds && !grew) {
             allocs += made;
@@ -160,8 +175,15 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["voice_growth_frames"] = static_cast<double>(voiceFrames);
     state.counters["decor_placed"] = static_cast<double>(placed);
     state.counters["decor_destroyed"] = static_cast<double>(destroyed);
+    state.counters["ghost_frames"] = static_cast<double>(ghostFrames);
 }
-BENCHMARK(BM_RaceFrame)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 30})->Iterations(200000);
+BENCHMARK(BM_RaceFrame)
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({0, 30, 0})
+    ->Args({0, 0, 1})
+    ->Iterations(200000);
 
 // A component that does a little work every frame, for the loop's overhead.
 class Ticker : public engine::ComponentOf<Ticker> {

@@ -26,6 +26,7 @@
 #include "content/ads/ad_setup.h"
 #include "content/boot.h"
 #include "content/car_templates.h"
+#include "content/menu_races.h"
 #include "content/menu_script.h"
 #include "content/race_session.h"
 #include "content/replay.h"
@@ -85,7 +86,7 @@ void Usage() {
         "\"interstitial=loaded,closed;rewarded=loaded,reward,closed\"\n"
         "  --camera VIEW           follow|chase|lane|bonnet|pivot, the race view (default follow)\n"
         "  --replay FILE|CODE      race a kept run again from its record file or race code\n"
-        "  --record FILE           keep the run as a record file\n"
+        "  --record FILE           keep the run as a record file (the menus' races: FILE_1, FILE_2 ...)\n"
         "  --help                  this text\n",
         content::kTrackCount - 1, content::kCarCount - 1);
 }
@@ -230,16 +231,20 @@ void OpenGameScene() {
 // Runs between frames: the scripted ad service's answers, in a headless run.
 using BetweenFrames = std::function<void()>;
 
-int RunHeadlessScript(engine::World& world, const Options& o, const BetweenFrames& betweenFrames) {
+int RunHeadlessScript(engine::World& world, const content::Content& content, const Options& o,
+                      const BetweenFrames& betweenFrames) {
     engine::random::InitState(o.race.seed);
     OpenGameScene();
     content::MenuScript script(world, o.script, o.race.autoplay);
+    content::MenuRaces races = content::KeepMenuRaces(world, content, o.race.fps, o.record);
     platform::headless::HeadlessOptions ho;
     ho.fps = o.race.fps;
     ho.maxFrames = o.frames > 0 ? o.frames : ho.maxFrames;
     platform::headless::RunHeadless(world, ho, [&] {
         betweenFrames();
-        return script.AfterFrame();
+        const bool more = script.AfterFrame();
+        races.AfterFrame();
+        return more;
     });
     script.Stop();  // cut short by --frames or the safety limit: "unfinished"
     std::printf("%s\n", script.summary().ToJson().c_str());
@@ -249,7 +254,7 @@ int RunHeadlessScript(engine::World& world, const Options& o, const BetweenFrame
 
 int RunHeadless(engine::World& world, const content::Content& content, const Options& o,
                 const BetweenFrames& betweenFrames) {
-    if (!o.script.empty()) return RunHeadlessScript(world, o, betweenFrames);
+    if (!o.script.empty()) return RunHeadlessScript(world, content, o, betweenFrames);
     content::RaceOptions race = o.race;
     if (o.frames > 0) race.maxFrames = o.frames;  // a race cut short after N frames ends "unfinished"
     content::RaceSession session(world, content, race);
@@ -386,28 +391,36 @@ int main(int argc, char** argv) {
             if (o.raceAsked) {
                 // Straight into the race asked for; once it ends the player carries on in the menus.
                 content::RaceSession session(world, *content, o.race);
+                content::MenuRaces races = content::KeepMenuRaces(world, *content, o.race.fps, "");
                 bool racing = true;
                 code = platform::sdl::RunWindow(world, wo, [&] {
                     betweenFrames();
                     if (racing && !(racing = session.AfterFrame()))
                         content::AfterRace(session, *content, o.record);
+                    else if (!racing)
+                        races.AfterFrame();
                     return true;
                 });
             } else if (!o.script.empty()) {
                 engine::random::InitState(o.race.seed);
                 OpenGameScene();
                 content::MenuScript script(world, o.script, o.race.autoplay);
+                content::MenuRaces races = content::KeepMenuRaces(world, *content, o.race.fps, o.record);
                 code = platform::sdl::RunWindow(world, wo, [&] {
                     betweenFrames();
-                    return script.AfterFrame();
+                    const bool more = script.AfterFrame();
+                    races.AfterFrame();
+                    return more;
                 });
                 script.Stop();
                 std::printf("%s\n", script.summary().ToJson().c_str());
                 if (script.summary().result != "done") code = 1;
             } else {
                 OpenGameScene();
+                content::MenuRaces races = content::KeepMenuRaces(world, *content, o.race.fps, o.record);
                 code = platform::sdl::RunWindow(world, wo, [&] {
                     betweenFrames();
+                    races.AfterFrame();
                     return true;
                 });
             }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "content/car_templates.h"
+#include "content/race_records.h"
 #include "content/scenes.h"
 #include "content/templates.h"
 #include "content/visuals/visuals.h"
@@ -16,6 +17,7 @@
 #include "engine/resources/text_resource.h"
 #include "engine/ui/event_system.h"
 #include "racing/track/level_info.h"
+#include "racing/ui/player_settings.h"
 
 namespace content {
 namespace fs = std::filesystem;
@@ -164,6 +166,7 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->playerDataDir = playerDataDir;
+    Racing::UI::PlayerSettings::forgetKeptRuns = [playerDataDir] { ForgetBestRecords(playerDataDir); };
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
     for (TrackEntry& t : content->tracks)

@@ -10,6 +10,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/rich_label.h"
 #include "racing/effects/race_feedback.h"
+#include "racing/ghost/ghost_run.h"
 #include "racing/ui/earned_unlocks.h"
 #include "racing/ui/first_race_hint.h"
 #include "racing/ui/fps_display.h"
@@ -160,6 +161,14 @@ void BuildRaceDisplay(Builder& b, GameObject& canvas, GameUI& ui, engine::Ref<Ga
     fill.raycastTarget = false;
     progress.gameObject().AddConfigured<Racing::UI::RaceProgress>(
         [&](Racing::UI::RaceProgress& p) { p.fill = &fill; });
+
+    // The gap to the best run's ghost, under the progress bar; shown only while there is one.
+    auto& gap = b.Label("GhostGap", panel, "+0.0", 30);
+    gap.PlaceAt({0.5f, 1}, {200, 40}, {0, -104});
+    gap.color = kInk;
+    gap.raycastTarget = false;
+    gap.gameObject().SetActive(false);
+    if (Racing::GhostRun* ghost = Racing::GhostRun::instance.get()) ghost->gapLabel = &gap;
 
     // Pops, rising numbers and the hit's shake, over the view and under the controls.
     GameObject& feedback = b.Panel("Feedback", panel).gameObject();
@@ -379,7 +388,7 @@ GameObject& BuildSettings(Builder& b, GameObject& canvas, GameObject& uiObject) 
     column.anchorMax = {0.5f, 1};
     column.offsetMin = {-310, 116};
     column.offsetMax = {310, -104};
-    constexpr int kRows = 9;
+    constexpr int kRows = 10;
     int rowIndex = 0;
     auto row = [&](const char* name, const char* text) -> GameObject& {
         auto& r = b.Object(name, column.gameObject()).AddComponent<engine::ui::Panel>();
@@ -422,6 +431,7 @@ GameObject& BuildSettings(Builder& b, GameObject& canvas, GameObject& uiObject) 
     settings.motion = toggle("Motion", "Reduced motion", &SettingsPanel::ToggleReducedMotion, "MotionButton");
     settings.textSize = toggle("TextSize", "Text size", &SettingsPanel::NextTextSize, "TextSizeButton");
     settings.vibration = toggle("Vibration", "Vibration", &SettingsPanel::ToggleVibration, "VibrationButton");
+    settings.ghost = toggle("Ghost", "Ghost", &SettingsPanel::ToggleGhost, "GhostButton");
     settings.fps = toggle("Fps", "Show frame rate", &SettingsPanel::ToggleFps, "FpsButton");
     settings.ads = toggle("Ads", "Ads", &SettingsPanel::ToggleAds, "AdsButton");
     GameObject& reset = row("Reset", nullptr);

@@ -1,6 +1,7 @@
 #include "content/race_records.h"
 
 #include <ctime>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/settings/atomic_file.h"
@@ -61,6 +62,26 @@ bool KeepIfBest(const fs::path& playerDataDir, Racing::RaceRecord record) {
         return false;
     }
     return true;
+}
+
+int ForgetBestRecords(const fs::path& playerDataDir) {
+    if (playerDataDir.empty()) return 0;
+    std::error_code ec;
+    const fs::path folder = playerDataDir / "records";
+    std::vector<fs::path> kept;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with("best_")) kept.push_back(it->path());
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        engine::log::Warning("Record", "cannot look into " + folder.string() + ": " + ec.message());
+    int deleted = 0;
+    for (const fs::path& file : kept) {
+        if (fs::remove(file, ec) && !ec)
+            ++deleted;
+        else
+            engine::log::Warning("Record",
+                                 "cannot delete the kept run " + file.string() + ": " + ec.message());
+    }
+    return deleted;
 }
 
 std::string Today() {

@@ -26,6 +26,12 @@ std::optional<Racing::RaceRecord> LoadBestRecord(const std::filesystem::path& pl
 // longest race time is the best, as for the best result). Stamps it with today's date. True when kept.
 bool KeepIfBest(const std::filesystem::path& playerDataDir, Racing::RaceRecord record);
 
+// Deletes the best run kept for every track (with what an interrupted write left aside), as resetting the
+// progress does. A missing folder is nothing to delete. A file that cannot be deleted is named in one
+// warning each and stays (its run stays the track's best, and its ghost drives again); the others go all
+// the same. Returns the number of files deleted.
+int ForgetBestRecords(const std::filesystem::path& playerDataDir);
+
 // Today as "YYYY-MM-DD" (local time).
 std::string Today();
 

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "racing/audio/music_manager.h"
 #include "racing/autoplay/autoplay_driver.h"
+#include "racing/ghost/ghost_run.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
@@ -158,15 +159,15 @@ bool RaceSession::AfterFrame() {
                         d.roadObjects = game->roadObjectsManager;
                     });
             }
-            if (options_.replay && options_.replay->autoplay)
-                world_.CreateObject("Autoplay").AddComponent<AutoplayStandIn>();
             // The main menu's visit has stopped any race; the start button starts this one, with the car
             // chosen and the track shown as the player would have left them.
             game->OnStop();
-            if (const Racing::RoadObjectsManager* spawner = game->roadObjectsManager.get())
-                placedAtStart_ = spawner->ObjectsPlaced();
-            if (const Racing::Utils::PoolManager* pool = Racing::Utils::PoolManager::instance.get())
-                clonesAtStart_ = pool->ClonesMade();
+            // The race is this seed's (and a replayed one starts from the timers its record found).
+            game->nextRaceSeed = options_.seed;
+            if (options_.replay)
+                if (Racing::RoadObjectsManager* spawner = game->roadObjectsManager.get())
+                    spawner->CarryTimers(options_.replay->carriedBonusTime,
+                                         options_.replay->carriedObstacleTime);
             if (Racing::UI::GameUI* ui = Racing::UI::GameUI::instance.get()) {
                 ui->selectedCarIndex = options_.car;
                 ui->currentTrackIndex = options_.track;
@@ -184,6 +185,7 @@ bool RaceSession::AfterFrame() {
                 // The frame in which the track loaded already ran the race's first step.
                 stage_ = Stage::Racing;
                 raceFrames_ = 1;
+                start_ = NoteRaceStart(*game);
                 tape_.Start(&raceFrames_);
                 if (game->stats().ended || raceFrames_ >= options_.maxFrames) {
                     Finish(*game);
@@ -220,42 +222,73 @@ bool RaceSession::AfterFrame() {
     return false;
 }
 
-void RaceSession::Finish(const Racing::Game& game) {
+RaceStartNote NoteRaceStart(const Racing::Game& game) {
+    RaceStartNote note;
+    if (const Racing::RoadObjectsManager* spawner = game.roadObjectsManager.get()) {
+        note.placed = spawner->ObjectsPlaced();
+        note.clones = spawner->PoolClonesBeforeInit();
+        note.bonusTime = spawner->BonusTime();
+        note.obstacleTime = spawner->ObstacleTime();
+    }
+    return note;
+}
+
+RaceSummary SummarizeRace(const Racing::Game& game, long frames, const RaceStartNote& start) {
     const Racing::Game::Stats& s = game.stats();
-    summary_.result = s.ended ? (s.won ? "win" : "lose") : "unfinished";
-    summary_.raceTime = game.gameTime;
-    summary_.frames = raceFrames_;
-    summary_.laps = s.laps;
-    summary_.checkpointsPassed = s.checkpointsPassed;
-    summary_.roadPartSwitches = game.currentLevel ? game.currentLevel->roadPartSwitches() : 0;
-    summary_.laneChanges = s.laneChanges;
-    summary_.scores = game.scores;
-    summary_.lifes = game.lifes;
-    summary_.bonuses = s.bonuses;
-    summary_.obstacles = s.obstacles;
-    summary_.hearts = s.hearts;
-    summary_.speedPickups = s.speedPickups;
-    summary_.nitros = s.nitros;
+    RaceSummary summary;
+    summary.result = s.ended ? (s.won ? "win" : "lose") : "unfinished";
+    summary.raceTime = game.gameTime;
+    summary.frames = frames;
+    summary.seed = game.raceSeed;
+    summary.laps = s.laps;
+    summary.checkpointsPassed = s.checkpointsPassed;
+    summary.roadPartSwitches = game.currentLevel ? game.currentLevel->roadPartSwitches() : 0;
+    summary.laneChanges = s.laneChanges;
+    summary.scores = game.scores;
+    summary.lifes = game.lifes;
+    summary.bonuses = s.bonuses;
+    summary.obstacles = s.obstacles;
+    summary.hearts = s.hearts;
+    summary.speedPickups = s.speedPickups;
+    summary.nitros = s.nitros;
     if (const Racing::RoadObjectsManager* spawner = game.roadObjectsManager.get())
-        summary_.objectsPlaced = spawner->ObjectsPlaced() - placedAtStart_;
+        summary.objectsPlaced = spawner->ObjectsPlaced() - start.placed;
     if (const Racing::Utils::PoolManager* pool = Racing::Utils::PoolManager::instance.get())
-        summary_.poolClones = pool->ClonesMade() - clonesAtStart_;
-    summary_.musicClipLength = s.musicClipLength;
+        summary.poolClones = pool->ClonesMade() - start.clones;
+    summary.musicClipLength = s.musicClipLength;
+    return summary;
+}
+
+Racing::RaceRecord RecordRace(const Racing::Game& game, const RaceSummary& summary,
+                              const RaceStartNote& start, float fps, bool autoplay,
+                              std::vector<Racing::RecordedTap> taps) {
+    Racing::RaceRecord record;
+    record.track = summary.track;
+    record.car = summary.car;
+    record.seed = game.raceSeed;
+    record.fps = fps;
+    if (const Racing::MusicManager* music = Racing::MusicManager::instance.get(); music && music->currentClip)
+        record.clip = music->currentClip->name;
+    record.clipLength = game.stats().musicClipLength;
+    record.autoplay = autoplay;
+    record.taps = std::move(taps);
+    if (const Racing::GhostRun* ghost = Racing::GhostRun::instance.get()) record.path = ghost->path();
+    record.carriedBonusTime = start.bonusTime;
+    record.carriedObstacleTime = start.obstacleTime;
+    record.result = summary.result;
+    record.raceTime = summary.raceTime;
+    record.line = summary.ToJson();
+    return record;
+}
+
+void RaceSession::Finish(const Racing::Game& game) {
+    summary_ = SummarizeRace(game, raceFrames_, start_);
+    summary_.track = options_.track;
+    summary_.car = options_.car;
     stage_ = Stage::Done;
     tape_.Stop();
-    record_ = {};
-    record_.track = options_.track;
-    record_.car = options_.car;
-    record_.seed = options_.seed;
-    record_.fps = options_.fps;
-    if (const Racing::MusicManager* music = Racing::MusicManager::instance.get(); music && music->currentClip)
-        record_.clip = music->currentClip->name;
-    record_.clipLength = s.musicClipLength;
-    record_.autoplay = options_.autoplay || (options_.replay && options_.replay->autoplay);
-    record_.taps = tape_.taps();
-    record_.result = summary_.result;
-    record_.raceTime = summary_.raceTime;
-    record_.line = summary_.ToJson();
+    record_ = RecordRace(game, summary_, start_, options_.fps,
+                         options_.autoplay || (options_.replay && options_.replay->autoplay), tape_.taps());
 }
 
 }  // namespace content

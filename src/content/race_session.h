@@ -58,6 +58,19 @@ struct RaceSummary {
     std::string ToJson() const;
 };
 
+// What a race's summary and record need from its start, noted after the frame of its first step.
+struct RaceStartNote {
+    long placed = 0, clones = 0;            // the spawner's and the pool's life counts at its start
+    float bonusTime = 0, obstacleTime = 0;  // the spawner's timers as the race found them
+};
+RaceStartNote NoteRaceStart(const Racing::Game& game);
+// The summary of a race that has ended (or was cut short) after `frames` steps.
+RaceSummary SummarizeRace(const Racing::Game& game, long frames, const RaceStartNote& start);
+// The record of that race: its seed, clip, car, track, timers and taps, with its result and line.
+Racing::RaceRecord RecordRace(const Racing::Game& game, const RaceSummary& summary,
+                              const RaceStartNote& start, float fps, bool autoplay,
+                              std::vector<Racing::RecordedTap> taps);
+
 class RaceSession {
   public:
     RaceSession(engine::World& world, const Content& content, RaceOptions options);
@@ -86,7 +99,7 @@ class RaceSession {
     long framesInStage_ = 0;
     long raceFrames_ = 0;
     size_t nextTap_ = 0;
-    long placedAtStart_ = 0, clonesAtStart_ = 0;
+    RaceStartNote start_;
     RaceSummary summary_;
     RaceTape tape_;
     Racing::RaceRecord record_;

@@ -1,6 +1,5 @@
 #include "content/race_tape.h"
 
-#include "engine/core/random.h"
 #include "racing/race/touch_controller.h"
 
 namespace content {
@@ -19,10 +18,6 @@ void RaceTape::Stop() {
 
 void RaceTape::OnTouch(bool right) {
     taps_.push_back({*steps_ + 1, right});
-}
-
-void AutoplayStandIn::Start() {
-    engine::random::Shared().NextU32();
 }
 
 }  // namespace content

@@ -27,11 +27,4 @@ class RaceTape {
     std::vector<Racing::RecordedTap> taps_;
 };
 
-// Stands in, in a replay of the autoplay driver's run, for the driver's one draw from the shared random
-// source when it starts (AutoplayDriver::Start), so that the road's later draws are the run's own.
-class AutoplayStandIn : public engine::ComponentOf<AutoplayStandIn> {
-  public:
-    void Start() override;
-};
-
 }  // namespace content

@@ -1,4 +1,5 @@
 #include "content/scenes.h"
+#include "content/race_records.h"
 
 #include "content/ads/ad_setup.h"
 #include "content/audio_content.h"
@@ -8,6 +9,7 @@
 #include "content/visuals/visuals.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rich_label.h"
+#include "racing/ghost/ghost_run.h"
 #include "racing/race/game.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/loading_panel.h"
@@ -51,6 +53,10 @@ void BuildGameScene(engine::World& world, const Content& content) {
     game.roadObjectsManager =
         AddRoadObjectsManager(world, content.roadObjects).GetComponent<Racing::RoadObjectsManager>();
     world.CreateObject("Input").AddComponent<Racing::TouchController>();
+    gameObject.AddConfigured<Racing::GhostRun>([&](Racing::GhostRun& ghost) {
+        ghost.game = &game;
+        ghost.bestRun = [folder = content.playerDataDir](int track) { return LoadBestRecord(folder, track); };
+    });
     world.CreateObject("Input").AddComponent<Racing::SwipeController>();
 
     const MenuPreview preview = BuildMenuPreview(world, content);

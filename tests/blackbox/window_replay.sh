@@ -17,7 +17,7 @@ for track in 0 1 2; do
     --taps "1.5:R,2.5:R,4:L,6:L,7.2:R,9:L" --frames 3000 --record "$dir/window$track.json" \
     > "$dir/window$track.out" 2> "$dir/window$track.err" || true
   [ -s "$dir/window$track.json" ] || { echo "track $track: the window kept no record" >&2; grep -v "screen:" "$dir/window$track.err" >&2; exit 1; }
-  kept=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["line"])' "$dir/window$track.json")
+  kept=$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).readline())["line"])' "$dir/window$track.json")
   replayed=$("$racing" --headless --replay "$dir/window$track.json" 2> /dev/null | tail -n 1)
   if [ "$kept" != "$replayed" ]; then
     echo "track $track: the headless replay differs from the window's race" >&2
@@ -25,5 +25,5 @@ for track in 0 1 2; do
     echo "  replay: $replayed" >&2
     exit 1
   fi
-  echo "track $track: $(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print(r["result"], len(r["taps"]), "taps")' "$dir/window$track.json"), same line"
+  echo "track $track: $(python3 -c 'import json,sys; r=json.loads(open(sys.argv[1]).readline()); print(r["result"], len(r["taps"]), "taps")' "$dir/window$track.json"), same line"
 done

@@ -9,6 +9,7 @@
 #include "engine/ads/ad_service.h"
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"
+#include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "racing/ui/unlock_offer.h"
@@ -82,6 +83,8 @@ TEST_F(OfflineUnlockTest, AWinOnTheTrackBeforeEarnsTheLastTrack) {
     // A lost race on the track before does not earn it; a won one does.
     Run("press:PreviousButton,press:RaceButton,until:Lose,press:MenuButton");
     EXPECT_EQ(Stored(keys::TrackUnlockedKey(2)), 0);
+    // A race the driver wins (each race is its seed's).
+    world().FindObjectOfType<Racing::Game>()->nextRaceSeed = 41;
     Run("press:StartButton,until:Win", true);
     EXPECT_EQ(Stored(keys::TrackWinsKey(1)), 1);
     EXPECT_EQ(Stored(keys::TrackUnlockedKey(2)), 1);

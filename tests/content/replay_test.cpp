@@ -8,10 +8,12 @@
 
 #include <unistd.h>
 
+#include "content/boot.h"
 #include "content/race_records.h"
 #include "content/race_session.h"
 #include "content/replay.h"
 #include "engine/log/log.h"
+#include "racing/ui/player_settings.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -125,6 +127,35 @@ TEST_F(ReplayTest, TheLongestRunIsKeptPerTrackAndARefusedFileWarnsOnceAndIsRepla
     // A record of another track in this track's place.
     fs::copy_file(best, content::BestRecordPath(dir_, 2));
     EXPECT_FALSE(content::LoadBestRecord(dir_, 2));
+}
+
+TEST_F(ReplayTest, ResettingTheProgressDeletesTheKeptRunsAndTellsOfOneThatStays) {
+    auto content = content::Boot(world(), RACING_DATA_DIR, dir_);
+    engine::log::Clear();
+    Racing::UI::PlayerSettings::ResetProgress();  // no records folder yet: nothing to delete, no warning
+    for (const engine::LogLine& l : engine::log::Lines())
+        EXPECT_NE(l.level, engine::LogLevel::Warning) << l.text;
+
+    fs::create_directories(dir_ / "records");
+    for (int track : {0, 2}) {
+        Racing::RaceRecord r;
+        r.track = track;
+        r.result = "win";
+        std::string error;
+        ASSERT_TRUE(content::WriteRecordFile(content::BestRecordPath(dir_, track), r, &error)) << error;
+    }
+    std::ofstream(dir_ / "records" / "notes.txt") << "the player's own";
+    // A best that cannot be deleted (a folder with something in it under its name).
+    fs::create_directories(content::BestRecordPath(dir_, 1) / "inside");
+    engine::log::Clear();
+    Racing::UI::PlayerSettings::ResetProgress();
+    EXPECT_FALSE(fs::exists(content::BestRecordPath(dir_, 0)));
+    EXPECT_FALSE(fs::exists(content::BestRecordPath(dir_, 2)));
+    EXPECT_TRUE(fs::exists(dir_ / "records" / "notes.txt")) << "only the kept runs go";
+    int warnings = 0;
+    for (const engine::LogLine& l : engine::log::Lines())
+        warnings += l.tag == "Record" && l.text.find("best_1.json") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // record_writer check <folder> <N> -- checks the kept run after a kill: exit 0 when it is whole
 //
 // The record crash-safety check (scripts/crash_safety.sh records) kills the writer with SIGKILL at random
-// moments. Round r keeps a record whose seed is r and whose taps (a few hundred, so that the file takes
-// several writes) follow from r, then prints r: a printed round was written through before the kill.
-// Rounds go on from the seed kept, so every trial reopens what the previous kill left behind.
+// moments. Round r keeps a record whose seed is r and whose taps and path (a few hundred each, so that the
+// file takes several writes) follow from r, then prints r: a printed round was written through before the
+// kill. Rounds go on from the seed kept, so every trial reopens what the previous kill left behind.
 //
 // The check reads the kept run as the game would and requires that it is accepted (not refused as
 // damaged), that its taps are round seed's own, and that its seed is N or N + 1. It prints the seed found.
@@ -31,6 +31,11 @@ Racing::RaceRecord Round(long round) {
     for (int i = 0; i < taps; ++i)
         r.taps.push_back({(i + 1) * 7 + round % 5, (i + round) % 2 == 0});
     r.line = std::string(static_cast<size_t>(round % 2000), 'x');
+    // A path for its ghost, the file's second line, of a length that follows from r.
+    const int samples = 100 + static_cast<int>(round % 400);
+    for (int i = 0; i < samples; ++i)
+        r.path.push_back(
+            {0.1f * static_cast<float>(i), static_cast<float>(i), {1, 2, static_cast<float>(i)}});
     return r;
 }
 
@@ -67,7 +72,8 @@ int Check(const std::filesystem::path& folder, long printed) {
     if (seed < printed || seed > printed + 1)
         return Fail("the kept run is round " + std::to_string(seed) + " after round " +
                     std::to_string(printed) + " returned");
-    if (r->taps != Round(seed).taps || r->line != Round(seed).line)
+    if (r->taps != Round(seed).taps || r->line != Round(seed).line ||
+        r->path.size() != Round(seed).path.size())
         return Fail("the kept run of round " + std::to_string(seed) + " is not that round's");
     std::printf("%ld\n", seed);
     return 0;

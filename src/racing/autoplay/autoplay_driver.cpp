@@ -30,10 +30,6 @@ void AutoplayDriver::RemapReferences(engine::CloneMap& map) {
     map.Remap(roadObjects);
 }
 
-void AutoplayDriver::Start() {
-    rng_.Seed(engine::random::Shared().NextU32());
-}
-
 AutoplayDriver::LaneView AutoplayDriver::Look(int lane) const {
     LaneView views[3];
     LookAll(views);
@@ -165,6 +161,10 @@ void AutoplayDriver::Update() {
         reacting_ = false;
         tapLane_ = -1;
         return;
+    }
+    if (g->raceStartFrame != seededFor_) {
+        seededFor_ = g->raceStartFrame;
+        rng_.Seed(g->raceSeed ^ 0x5eedd21feull);  // apart from the road's sequence of the same seed
     }
     UpdateSeen();
     const float dt = engine::Time::deltaTime();

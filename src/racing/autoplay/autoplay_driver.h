@@ -8,9 +8,10 @@
 // the screen moves to the next lower lane index, one on the left half to the next higher.
 //
 // Like a player it needs time to react: from the frame it decides to change lanes to the frame it taps
-// lie reactionMin..reactionMax seconds of frame time, drawn from its own generator, seeded once from the
-// engine's shared source (so a seeded race replays the same, and the driver's draws do not shift the
-// road's). It taps once per lane; a move across two lanes is two taps, the second after the first slide.
+// lie reactionMin..reactionMax seconds of frame time, drawn from its own generator, seeded from each race's
+// own seed as that race starts (so a race replays the same from its record, and the driver draws nothing
+// from the shared source that the road's draws come from). It taps once per lane; a move across two lanes is
+// two taps, the second after the first slide.
 //
 // It sees an object only from the first frame it is readable on the race view, by the readability tool's
 // measure (racing/camera/readability.h, on the screen's shape), and remembers it from then on, as a player
@@ -52,7 +53,6 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     int taps() const { return taps_; }
     bool reacting() const { return reacting_; }
 
-    void Start() override;
     void Update() override;
     void RemapReferences(engine::CloneMap& map) override;
 
@@ -72,6 +72,7 @@ class AutoplayDriver : public engine::ComponentOf<AutoplayDriver> {
     int seenCount_ = 0;
 
     engine::Rng rng_;
+    long seededFor_ = -1;  // the start frame of the race the generator was seeded for
     bool reacting_ = false;
     int reactDirection_ = 0;
     float reactionLeft_ = 0;  // seconds

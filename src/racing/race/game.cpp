@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -110,6 +111,13 @@ void Game::CompleteStart() {
     engine::SceneManager::SetActiveScene(
         engine::SceneManager::GetSceneByBuildIndex(SceneIndex::Track(track)));
 
+    raceSeed = nextRaceSeed ? *nextRaceSeed : engine::random::Shared().NextU32();
+    nextRaceSeed.reset();
+    engine::random::InitState(raceSeed);
+    raceStartFrame = engine::Time::frameCount();
+    raceTrack = track;
+    raceCar = car;
+
     engine::World& world = gameObject().world();
     engine::GameObject& level = world.Instantiate(*levelTemplate);
     currentLevel = level.GetComponent<LevelInfo>();
@@ -157,6 +165,7 @@ void Game::CompleteStart() {
     isStarted = true;
     totalTime = gameOverStartTime;
     gameTime = 0;
+    raceDistance = 0;
     stats_ = {};
     stats_.musicClipLength = gameCompleteTime == kNoMusicLength ? 0 : gameCompleteTime;
 }
@@ -263,6 +272,7 @@ void Game::Update() {
     if (impactCurrentMultiplier < 1) impactCurrentMultiplier += dt * impactRecoverySpeed;
 
     MoveMovers(step);
+    raceDistance += step;
     if (RoadObjectsManager* spawner = roadObjectsManager.get()) spawner->UpdateInfo(currCheckpointGlobal);
 }
 

@@ -4,7 +4,9 @@
 //
 // The car is never steered. Each lane has a mover that drives along that lane's smooth path; all three
 // drive side by side, and the car hangs under the mover of the current lane.
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -61,6 +63,16 @@ class Game : public engine::ComponentOf<Game> {
     float totalTime = 0;
     float gameTime = 0;
     float impactCurrentMultiplier = 1;  // kept for effects; the movers' speed does not depend on it
+
+    // The race's own seed: the shared random source starts again from it as the race starts, so that a race
+    // is its seed and its taps, whatever the menus or an earlier race drew before it. A race started from
+    // the menus draws it from the shared source; one that must be a given seed's (the command line, a
+    // replay) sets `nextRaceSeed`, which that start uses up.
+    std::optional<uint64_t> nextRaceSeed;
+    uint64_t raceSeed = 0;
+    long raceStartFrame = 0;         // the world frame that ran the race's first step
+    int raceTrack = 0, raceCar = 0;  // the stored indices the race started with
+    float raceDistance = 0;          // world units the movers have covered this race (a ghost's measure)
 
     // Counters of the current race for the run summary; reset when a race starts.
     struct Stats {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "racing/ghost/ghost_path.h"
+
 namespace Racing {
 
 struct RecordedTap {
@@ -32,13 +34,18 @@ struct RaceRecord {
     float clipLength = 0;           // its length, seconds
     bool autoplay = false;          // the autoplay driver drove (its taps are below all the same)
     std::vector<RecordedTap> taps;  // by step, ascending
+    // The road-object spawner's two timers as the race found them, seconds: an earlier race of the same
+    // session leaves them where it ended; 0 for a session's first race.
+    float carriedBonusTime = 0, carriedObstacleTime = 0;
     // The run as it ended: its JSON line, and the two figures a best and a ghost need.
     std::string result;  // "win", "lose" or "unfinished"
     float raceTime = 0;
     std::string line;
     std::string date;  // when it was driven, "YYYY-MM-DD"; may be empty
+    // The car's path, for the run's ghost (the file form only: a replay makes it again). May be empty.
+    GhostPath path;
 
-    // The file form: one JSON object.
+    // The file form: one line of a JSON object, then, when the record has a path, one line of it.
     std::string ToText() const;
     // The short code (no result, no line: a replay makes them again).
     std::string ToCode() const;

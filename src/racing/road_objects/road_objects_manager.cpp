@@ -68,6 +68,7 @@ void RoadObjectsManager::Init(LevelInfo& level) {
     startTime = 0;
 
     PoolManager& pool = Pool();
+    poolClonesBeforeInit_ = pool.ClonesMade();
     pool.Clear();
     const std::pair<engine::Ref<engine::GameObject>, int> pools[] = {
         {obstaclePrefab, maxObjectsCount},

@@ -68,6 +68,13 @@ class RoadObjectsManager : public engine::ComponentOf<RoadObjectsManager> {
     bool IsStarted() const { return isStarted; }
     float BonusTime() const { return bonusTime; }
     float ObstacleTime() const { return obstacleTime; }
+    // The pool's life count of clones just before the last Init cleared and filled it.
+    long PoolClonesBeforeInit() const { return poolClonesBeforeInit_; }
+    // The two timers as an earlier race left them, for a replay of a race that started with them.
+    void CarryTimers(float bonus, float obstacle) {
+        bonusTime = bonus;
+        obstacleTime = obstacle;
+    }
 
   private:
     friend struct RoadObjectsManagerTestAccess;  // drives single placements in the spawner's tests
@@ -94,6 +101,7 @@ class RoadObjectsManager : public engine::ComponentOf<RoadObjectsManager> {
 
     std::vector<Placed> pointsByObjects;
     long objectsPlaced_ = 0;
+    long poolClonesBeforeInit_ = 0;
     std::vector<const Lane*> checkpoints;  // the level's raw lanes, shared by reference
     engine::Ref<LevelInfo> currentLevel;
     int currCheckpoint = 0;

@@ -46,6 +46,7 @@ PlayerSettings PlayerSettings::Load() {
     s.reducedMotion = ReducedMotionNow();
     s.textSize = NearestTextSize(Store().GetInt(keys::kTextSize, 100));
     s.vibration = Store().GetInt(keys::kVibration, 1) == 1;
+    s.ghost = Store().GetInt(keys::kGhost, 1) == 1;
     s.showFps = Store().GetInt(keys::kShowFps, 0) == 1;
     s.adsOff = Store().GetInt(keys::kAdsOff, 0) == 1;
     return s;
@@ -62,6 +63,7 @@ void PlayerSettings::Save() const {
             Store().SetInt(keys::kReducedMotion, reducedMotion ? 1 : 0);
         Store().SetInt(keys::kTextSize, NearestTextSize(textSize));
         Store().SetInt(keys::kVibration, vibration ? 1 : 0);
+        Store().SetInt(keys::kGhost, ghost ? 1 : 0);
         Store().SetInt(keys::kShowFps, showFps ? 1 : 0);
         Store().SetInt(keys::kAdsOff, adsOff ? 1 : 0);
     }
@@ -93,6 +95,7 @@ void PlayerSettings::ResetProgress() {
               keys::TrackWinsKey(i), keys::TrackBestTimeKey(i), keys::TrackBestCarKey(i),
               keys::TrackBestDateKey(i)})
             Store().DeleteKey(key);
+    if (forgetKeptRuns) forgetKeptRuns();
     engine::log::Info("UI", "progress reset");
 }
 

@@ -3,6 +3,8 @@
 // racing/ui/stored_progress.h. Every change is stored at once (the store makes each write durable) and then
 // announced once through OnSettingsChanged, the one place the rest of the game hears of it: the sound side
 // reads the volume keys there, the race display the reduced-motion key.
+#include <functional>
+
 #include "engine/core/event.h"
 
 namespace Racing::UI {
@@ -19,6 +21,7 @@ struct PlayerSettings {
     bool reducedMotion = false;  // as it applies now: the stored choice, else the system's
     int textSize = 100;          // one of kTextSizes
     bool vibration = true;
+    bool ghost = true;
     bool showFps = false;
     bool adsOff = false;
 
@@ -37,7 +40,9 @@ struct PlayerSettings {
     static void ApplyTextSize();
     // Forgets the player's progress (unlocks and the play that earns them, choices, best time, the first
     // race's hint) and keeps the settings. RacesStarted stays: the ads' cap counts the player, not progress.
+    // Then `forgetKeptRuns` (set by the content, which knows the data folder) deletes the kept best runs.
     static void ResetProgress();
+    static inline std::function<void()> forgetKeptRuns;
 };
 
 }  // namespace Racing::UI

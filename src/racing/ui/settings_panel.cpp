@@ -35,7 +35,7 @@ float Step(float volume, bool up) {
 void SettingsPanel::RemapReferences(engine::CloneMap& map) {
     for (auto* r : {&panel, &confirm, &resetButton, &fpsDisplay})
         map.Remap(*r);
-    for (auto* r : {&music, &effects, &mute, &motion, &textSize, &vibration, &fps, &ads})
+    for (auto* r : {&music, &effects, &mute, &motion, &textSize, &vibration, &ghost, &fps, &ads})
         map.Remap(*r);
 }
 
@@ -103,6 +103,9 @@ void SettingsPanel::NextTextSize() {
 void SettingsPanel::ToggleVibration() {
     Change([](PlayerSettings& s) { s.vibration = !s.vibration; });
 }
+void SettingsPanel::ToggleGhost() {
+    Change([](PlayerSettings& s) { s.ghost = !s.ghost; });
+}
 void SettingsPanel::ToggleFps() {
     Change([](PlayerSettings& s) { s.showFps = !s.showFps; });
 }
@@ -135,6 +138,7 @@ void SettingsPanel::Refresh() {
     Show(motion, OnOff(s.reducedMotion));
     Show(textSize, std::to_string(s.textSize) + " %");
     Show(vibration, OnOff(s.vibration));
+    Show(ghost, OnOff(s.ghost));
     Show(fps, OnOff(s.showFps));
     Show(ads, OnOff(!s.adsOff));
     if (engine::GameObject* f = fpsDisplay.get(); f && f->activeSelf() != s.showFps) f->SetActive(s.showFps);

@@ -38,6 +38,8 @@ inline constexpr const char* kMuted = "Muted";                  // int 0 or 1, d
 inline constexpr const char* kReducedMotion = "ReducedMotion";
 inline constexpr const char* kTextSize = "TextSize";    // int percent: 100 (default), 130 or 160
 inline constexpr const char* kVibration = "Vibration";  // int 0 or 1, default 1: rumble on hits and pick-ups
+// int 0 or 1, default 1: the ghost of the track's best run drives beside the player, with the gap to it.
+inline constexpr const char* kGhost = "Ghost";
 
 inline std::string CarUnlockedKey(int car) {
     return kIsCarBoth + std::to_string(car);

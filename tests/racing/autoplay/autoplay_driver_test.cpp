@@ -93,26 +93,32 @@ TEST_F(AutoplayTest, ItDodgesAnObstacleInItsLaneAfterAPlayersReactionTime) {
     EXPECT_LE(taps()[0].at, 0.4f + 3.0f / 60);
 }
 
-TEST_F(AutoplayTest, TheReactionTimeComesFromTheSharedSeed) {
-    // The fixture's driver has already drawn its seed; one made after a reseed draws another.
+TEST_F(AutoplayTest, TheReactionTimeComesFromTheRacesSeedAndNotTheSharedSource) {
+    // A driver's reaction to the same obstacle, in a race of `seed`; the shared source is left as it was.
+    const uint64_t firstSeed = game().raceSeed;
+    auto react = [&](uint64_t seed, const char* name) {
+        if (driver_) driver_->SetEnabled(false);
+        game().raceSeed = seed;
+        auto& d = world().CreateObject(name).AddComponent<Racing::AutoplayDriver>();
+        d.game = game_;
+        d.roadObjects = &spawner();
+        driver_ = &d;
+        game().currLaneIndex = 1;
+        switcher_->taps.clear();
+        switcher_->clock = 0;
+        const uint32_t sharedBefore = engine::Rng(engine::random::Shared()).NextU32();
+        Frames(60);
+        EXPECT_EQ(engine::Rng(engine::random::Shared()).NextU32(), sharedBefore)
+            << "no draw from the shared source";
+        EXPECT_EQ(taps().size(), 1u);
+        return taps().empty() ? -1.0f : taps()[0].at;
+    };
     Put(obstacle_, 1, 20);
-    Frames(60);
-    ASSERT_EQ(taps().size(), 1u);
-    const float first = taps()[0].at;
-
-    driver_->SetEnabled(false);
-    engine::random::InitState(999);
-    auto& second = world().CreateObject("Second").AddComponent<Racing::AutoplayDriver>();
-    second.game = game_;
-    second.roadObjects = &spawner();
-    game().currLaneIndex = 1;
-    switcher_->taps.clear();
-    switcher_->clock = 0;
-    Frames(60);
-    ASSERT_EQ(taps().size(), 1u);
-    EXPECT_NE(taps()[0].at, first);
-    EXPECT_GE(taps()[0].at, 0.25f);
-    EXPECT_LE(taps()[0].at, 0.4f + 3.0f / 60);
+    const float first = react(firstSeed, "First");
+    EXPECT_GE(first, 0.25f);
+    EXPECT_LE(first, 0.4f + 3.0f / 60);
+    EXPECT_NE(react(firstSeed + 999, "Other"), first);
+    EXPECT_EQ(react(firstSeed, "Again"), first);
 }
 
 // A scripted road, where the car is, and the lane it should end in with how many taps.

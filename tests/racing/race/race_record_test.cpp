@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
 
 #include "racing/race/race_record.h"
@@ -28,6 +29,13 @@ RaceRecord Sample() {
     r.raceTime = 128.004f;
     r.line = R"({"result":"win"})";
     r.date = "2026-12-31";
+    r.carriedBonusTime = 1.2345678f;
+    r.carriedObstacleTime = -0.0812345f;
+    for (int i = 0; i < 3; ++i)
+        r.path.push_back({0.1f * static_cast<float>(i),
+                          13.5f * static_cast<float>(i),
+                          {1.25f, -2.5f, 400.125f * static_cast<float>(i)},
+                          glm::normalize(engine::Quat(0.9f, 0.1f * static_cast<float>(i), 0.3f, 0))});
     return r;
 }
 
@@ -40,6 +48,9 @@ void ExpectSameRun(const RaceRecord& a, const RaceRecord& b) {
     EXPECT_NEAR(a.clipLength, b.clipLength, 0.001f);
     EXPECT_EQ(a.autoplay, b.autoplay);
     EXPECT_EQ(a.taps, b.taps);
+    // The spawner's timers exactly: a race that starts from them must go the same.
+    EXPECT_EQ(a.carriedBonusTime, b.carriedBonusTime);
+    EXPECT_EQ(a.carriedObstacleTime, b.carriedObstacleTime);
 }
 
 TEST(RaceRecord, TheFileAndTheCodeKeepTheRunAndTheCodeStaysShort) {
@@ -51,6 +62,15 @@ TEST(RaceRecord, TheFileAndTheCodeKeepTheRunAndTheCodeStaysShort) {
     EXPECT_EQ(file->line, r.line);
     EXPECT_EQ(file->result, "win");
     EXPECT_EQ(file->date, r.date);
+    const std::string object = r.ToText().substr(0, r.ToText().find('\n'));
+    EXPECT_TRUE(Racing::ParseRecord(nlohmann::json::parse(object).dump(2), 2, &error))
+        << "a record's object spread over lines (written by hand) is read too: " << error;
+    ASSERT_EQ(file->path.size(), r.path.size());
+    for (size_t i = 0; i < r.path.size(); ++i) {
+        EXPECT_NEAR(glm::distance(file->path[i].position, r.path[i].position), 0, 0.002f) << i;
+        EXPECT_NEAR(file->path[i].distance, r.path[i].distance, 0.001f) << i;
+        EXPECT_GT(std::fabs(glm::dot(file->path[i].rotation, r.path[i].rotation)), 0.9999f) << i;
+    }
 
     const std::string code = r.ToCode();
     EXPECT_LT(code.size(), 1024u) << code;
@@ -58,6 +78,7 @@ TEST(RaceRecord, TheFileAndTheCodeKeepTheRunAndTheCodeStaysShort) {
     const auto back = Racing::ParseRecordCode(code + "\n", &error);
     ASSERT_TRUE(back) << error;
     ExpectSameRun(*back, r);
+    EXPECT_TRUE(back->path.empty()) << "the code is the run's inputs alone";
 }
 
 TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
@@ -67,11 +88,14 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
     v2.version = 2;
     RaceRecord backwards = good;
     std::swap(backwards.taps[3], backwards.taps[4]);
+    RaceRecord pathBack = good;
+    std::swap(pathBack.path[0], pathBack.path[1]);
     std::string shuffledSide = text;
     shuffledSide.replace(shuffledSide.find("\"R\""), 3, "\"X\"");
+    const std::string object = text.substr(0, text.find('\n') + 1);  // the record without its path
     // A number no field can hold: the reader must refuse it, not convert it.
     auto with = [&](const char* field, const nlohmann::json& value) {
-        nlohmann::json j = nlohmann::json::parse(text);
+        nlohmann::json j = nlohmann::json::parse(object);
         if (std::string(field) == "step")
             j["taps"][1][0] = value;
         else
@@ -86,7 +110,7 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
     } cases[] = {
         {"another version", v2.ToText(), 2, "version 2"},
         {"another track", text, 0, "of track 2 kept as track 0"},
-        {"cut short", text.substr(0, text.size() / 2), 2, "damaged"},
+        {"cut short", object.substr(0, object.size() / 2), 2, "damaged"},
         {"empty", "", 2, "damaged"},
         {"not an object", "[1,2,3]", 2, "damaged"},
         {"a field missing", R"({"version":1,"track":2})", 2, "damaged"},
@@ -98,6 +122,12 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
         {"a negative seed", with("seed", -1), 2, "damaged"},
         {"a frame rate beyond any float", with("fps", 1e300), 2, "damaged"},
         {"a race time beyond any float", with("race_time", -1e39), 2, "damaged"},
+        {"a path that goes back", pathBack.ToText(), 2, "path goes back"},
+        {"a path sample cut short", object + "0 0 0\n", 2, "damaged"},
+        {"a path sample too long", object + "0 0 0 0 0 0 0 0 1 5\n", 2, "damaged"},
+        {"a path sample with no rotation", object + "0 0 0 0 0 0 0 0 0\n", 2, "damaged"},
+        {"a path of words", object + "a b c d e f g h i\n", 2, "damaged"},
+        {"a timer beyond any float", with("carried_timers", {1e39, 0}), 2, "damaged"},
     };
     for (const Case& c : cases) {
         std::string error;
