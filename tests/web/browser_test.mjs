@@ -17,11 +17,13 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
+import { slowLink } from './slow_link_cases.mjs';
 import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
+  { name: 'first menu on a slow link', run: slowLink, folder },
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
     damaged: true },
   { name: 'desktop, mouse, offline after the first visit', viewport: { width: 1280, height: 720 }, touch: false,
@@ -261,7 +263,7 @@ for (const c of chosen) {
   try {
     const started = Date.now();
     await (c.run ?? play)(browser, url, c);
-    console.log(`ok: ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    console.log(`ok: ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)${c.report ? ': ' + c.report : ''}`);
   } catch (e) {
     ++failed;
     console.log(`FAIL: ${c.name}: ${e.message}`);

@@ -98,6 +98,7 @@ export async function newBuild(browser, url, c) {
     for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'index.worker.js', 'sw.js',
                      'manifest.webmanifest', 'icon-192.png', 'icon-512.png'])
       await cp(join(c.folder, f), join(folder, f)).catch(e => { if (f !== 'index.worker.js') throw e; });
+    await cp(join(c.folder, 'late'), join(folder, 'late'), { recursive: true });
     ({ server, url } = await startServer(folder));
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const first = await open(context, url);

@@ -80,8 +80,11 @@ def main():
     with open(os.path.join(folder, "manifest.webmanifest"), "w") as f:
         json.dump(manifest, f, indent=1)
 
+    # The data the page fetches after its first menu (pack_data.py), kept by the worker too.
+    late = sorted(os.path.relpath(os.path.join(d, f), folder).replace(os.sep, "/")
+                  for d, _, names in os.walk(os.path.join(folder, "late")) for f in names)
     digest = hashlib.sha256()
-    for name in files + [f"icon-{s}.png" for s in ICONS]:
+    for name in files + late + [f"icon-{s}.png" for s in ICONS]:
         with open(os.path.join(folder, name), "rb") as f:
             digest.update(name.encode() + b"\0" + f.read())
     with open(template) as f:
@@ -101,7 +104,7 @@ def main():
         f.write(page)
     os.replace(page_path + ".new", page_path)
 
-    kept = ["./", "manifest.webmanifest"] + [f"icon-{s}.png" for s in ICONS] + [f"{n}?v={version}" for n in files]
+    kept = ["./", "manifest.webmanifest"] + [f"icon-{s}.png" for s in ICONS] + [f"{n}?v={version}" for n in files + late]
     with open(template) as f:
         worker = f.read()
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(kept))
