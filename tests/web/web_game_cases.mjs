@@ -134,6 +134,9 @@ export async function newBuild(browser, url, c) {
     // drops the old cache, and the next visit, with the network off, plays the new build from it.
     await second.waitForFunction(() => navigator.serviceWorker.getRegistration().then(r => !!r.waiting),
                                  null, { timeout: 15000, polling: 100 });
+    // The page's own fetches after its menu (through the old worker) end before it closes: a worker with
+    // requests under way is not replaced at once.
+    await second.waitForFunction(() => Module.racingLate.done, null, { timeout: 15000, polling: 100 });
     await second.close();
     await context.setOffline(true);
     const third = await open(context, url);

@@ -93,12 +93,12 @@ def main():
     with open(page_path) as f:
         page = f.read()
     # The page's own text, less its version stamps, is part of the build too.
-    page = re.sub(r'src="index\.js(\?v=[0-9a-f]*)?"', 'src="index.js"', page)
+    page = re.sub(r'(src|href)="(index\.(js|wasm|data))(\?v=[0-9a-f]*)?"', r'\1="\2"', page)
     page = re.sub(r"racingBuild = '[0-9a-f]*'", "racingBuild = ''", page)
     digest.update(page.encode())
     version = digest.hexdigest()[:16]
 
-    page = page.replace('src="index.js"', f'src="index.js?v={version}"')
+    page = re.sub(r'(src|href)="(index\.(js|wasm|data))"', rf'\1="\2?v={version}"', page)
     page = page.replace("racingBuild = ''", f"racingBuild = '{version}'")
     with open(page_path + ".new", "w") as f:
         f.write(page)
