@@ -17,6 +17,7 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
+import { framePacing } from './frame_pacing_cases.mjs';
 import { slowLink } from './slow_link_cases.mjs';
 import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
 
@@ -24,6 +25,7 @@ const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
   { name: 'first menu on a slow link', run: slowLink, folder },
+  { name: 'frame pacing at 30, 60 and 120 Hz', run: framePacing },
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
     damaged: true },
   { name: 'desktop, mouse, offline after the first visit', viewport: { width: 1280, height: 720 }, touch: false,
