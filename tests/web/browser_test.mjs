@@ -19,7 +19,7 @@ import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
 import { framePacing } from './frame_pacing_cases.mjs';
 import { slowLink } from './slow_link_cases.mjs';
-import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
+import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused, touchHint } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -34,6 +34,7 @@ const cases = [
   { name: 'storage refused', run: storageRefused },
   { name: 'manifest', run: manifest },
   { name: 'gamepad', run: gamepad },
+  { name: 'the first race\'s hint names touch on a touch screen', run: touchHint },
   { name: 'embedded in another origin\'s frame, no threads', run: embedded, folder },
   { name: 'a new build replaces the kept files', run: newBuild, folder },
 ];

@@ -258,3 +258,28 @@ export async function embedded(browser, _url, c) {
     await rm(host, { recursive: true, force: true });
   }
 }
+
+// The first race's hint names the device in the player's hands: on a touch screen the tap, with the mouse
+// the click (and the keys).
+export async function touchHint(browser, url) {
+  const devices = [
+    { name: 'touch', options: { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true }, text: /^Tap / },
+    { name: 'mouse', options: { viewport: { width: 1280, height: 720 } }, text: /^Click / },
+  ];
+  for (const device of devices) {
+    const context = await browser.newContext(device.options);
+    const page = await open(context, url);
+    const c = { touch: !!device.options.hasTouch };
+    await mustTap(page, c, 'StartButton');
+    await page.states.wait(/screen=Race /, `race with the ${device.name}`, 30000);
+    for (let i = 0; i < 30; ++i) {
+      if (await tapButton(page, c, 'Close')) break;
+      await page.waitForTimeout(100);
+    }
+    const hint = await page.waitForFunction(() => Module.ccall('racing_shown_text', 'string', ['string'], ['LaneHint']),
+                                            null, { timeout: 8000 }).then(h => h.jsonValue(), () => '');
+    if (!device.text.test(hint) || (c.touch && /press|key|click/i.test(hint)))
+      throw new Error(`the hint with the ${device.name} reads "${hint}"`);
+    await context.close();
+  }
+}

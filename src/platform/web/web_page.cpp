@@ -336,6 +336,10 @@ int RunPage(engine::World& world, std::function<std::string()> gameState) {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
     engine::Application::SetNetworkQuery(&engine::Application::MachineHasNetwork);
+    // On a touch screen the texts that name the controls name touch from the first screen on, before the
+    // player's first tap (a key or a gamepad's button pressed later names those instead).
+    if (EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        engine::Input::NoteDevice(engine::Input::Device::Touch);
 
     // On the browser's animation frames, for as long as the page is open; the world and the content outlive
     // this return (the runtime stays: nothing exits it).
@@ -398,5 +402,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_frame_trace() {
     }
     out += "]";
     page.drawnCount = 0;
+    return out.c_str();
+}
+
+// For the page's tests: the text of the shown label under the shown object called `name` (its own label or
+// its first shown child's), or "" when none shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_shown_text(const char* name) {
+    using platform::web::page;
+    static std::string out;
+    out.clear();
+    for (engine::ui::Label* l : page.world->FindObjectsOfType<engine::ui::Label>()) {
+        const engine::GameObject& o = l->gameObject();
+        const engine::Transform* parent = o.transform().parent();
+        if (o.name() == name || (parent && parent->gameObject().name() == name)) {
+            out = l->text;
+            break;
+        }
+    }
     return out.c_str();
 }

@@ -6,7 +6,8 @@
 //   is wider or taller than the game's range of shapes, kAspect below.
 // - Touch (first finger, taken on touch start, with the browser's scrolling, zooming and emulated mouse
 //   events prevented), mouse and keys go to engine::Input, in canvas pixels with y from the bottom;
-//   gamepads as on the desktop (web_gamepad.h).
+//   gamepads as on the desktop (web_gamepad.h). On a touch screen (a coarse pointer) the game is told so at
+//   once, so that its texts name touch before the first tap.
 // - A page that is hidden or loses the focus tells the game (engine::Application::focusChanged), which
 //   pauses a race; held keys and buttons are let go.
 // - The world steps 1/60 s at a time, as many steps as the time of the browser's frame callback says have
