@@ -6,9 +6,10 @@
 // value, which is kept aside while the other values stay. A picture of each race must not be blank. The
 // desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
 // held while a race runs and let go on the pause; the phone's menu offers full screen; the desktop's lost
-// race is felt (the page's vibrations). Then the cases
-// of web_game_cases.mjs: storage refused, the manifest, a gamepad, the game without threads
-// framed by another origin, a new build replacing the kept files.
+// race is felt (the page's vibrations). Then the first menu on a throttled link (slow_link_cases.mjs), the
+// frame pacing at 30, 60 and 120 Hz (frame_pacing_cases.mjs), and the cases of web_game_cases.mjs: storage
+// refused, the manifest, a gamepad, the hint on a touch screen, the game without threads framed by another
+// origin, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
 //

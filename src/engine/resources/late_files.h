@@ -4,7 +4,8 @@
 // everywhere else, and for every other file, the file is there from the start.
 //
 // A file "on its way" must not be read yet: a reader asks first, and reads it once it is here rather than
-// taking its absence for a refusal. Main thread only, like the rest of the game's loading.
+// taking its absence for a refusal. The query is set once at start-up, before anything reads; it is asked
+// on the reader's thread (level readers may run beside the main thread where no query is set).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
