@@ -11,6 +11,7 @@
 #include "content/boot.h"
 #include "content/race_start_wait.h"
 #include "content/state_line.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/resources/late_files.h"
 #include "engine/ui/controls.h"
 #include "racing/race/game.h"
@@ -110,8 +111,17 @@ TEST_F(RaceStartWaitTest, ALevelOnItsWayIsReadOnceItHasCome) {
     const content::TrackEntry& coast = content_->tracks[0];
     EXPECT_FALSE(content::ReadLevel(coast));
     EXPECT_FALSE(coast.levelRead) << "a level on its way was taken for a refused one";
+    // The track choice shows its model empty while the level is on its way, and built once it has come.
+    Click("TracksButton");
+    Frames(2);
+    const engine::GameObject* model = GameUI::instance->trackInfos[0].model.get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->activeInHierarchy());
+    EXPECT_EQ(model->GetComponent<engine::MeshRenderer>(), nullptr);
     away_.clear();
-    EXPECT_TRUE(content::ReadLevel(coast));
+    Frames(2);
+    EXPECT_TRUE(coast.levelRead);
+    EXPECT_NE(model->GetComponent<engine::MeshRenderer>(), nullptr);
 }
 
 }  // namespace
