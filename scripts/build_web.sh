@@ -26,5 +26,6 @@ rm -rf "$root/build/web/embed.new"
 mkdir -p "$root/build/web/embed.new"
 cp "$root"/build/web-single/{index.html,index.js,index.wasm,index.data,sw.js,manifest.webmanifest,icon-192.png,icon-512.png} \
   "$root/build/web/embed.new/"
+cp -r "$root/build/web-single/late" "$root/build/web/embed.new/late"
 rm -rf "$root/build/web/embed"
 mv "$root/build/web/embed.new" "$root/build/web/embed"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the browser build and its test need, if any are missing: Emscripten (which
-# works offline from its prebuilt cache), Chromium for the test, Node and npm for its driver, and the Ogg
-# encoder for the page's music. The test's one npm package (playwright-core) goes to tests/web/node_modules.
+# works offline from its prebuilt cache), Chromium for the test, Node and npm for its driver, the Ogg encoder
+# for the page's music, and fontTools to cut the interface font down to the glyphs the page draws. The test's
+# one npm package (playwright-core) goes to tests/web/node_modules.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-pkgs=(emscripten chromium nodejs vorbis-tools python3 fonts-dejavu-core)
+pkgs=(emscripten chromium nodejs vorbis-tools python3 python3-fonttools fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

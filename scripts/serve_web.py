@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Serves the browser build on 127.0.0.1 only, compressed with gzip where the browser accepts it, with the
 headers the page's threads need (cross-origin isolation), or with --plain none of them, as a site that frames
-the game may serve it (the build in embed/ has no threads and needs none).
+the game may serve it (the build in embed/ has no threads and needs none). A file asked for with its build's
+version ("index.wasm?v=...") never changes, so the browser may keep it; the page and its worker's script
+are asked again on every visit.
 
     serve_web.py FOLDER [PORT] [--plain]     (PORT 0 or none: any free port; the address is printed)
 """
@@ -10,7 +12,7 @@ import http.server
 import os
 import sys
 
-COMPRESSED = {".html", ".js", ".wasm", ".data", ".json"}
+COMPRESSED = {".html", ".js", ".wasm", ".data", ".json", ".lane", ".wav"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,7 +24,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.isolated:
             self.send_header("Cross-Origin-Opener-Policy", "same-origin")
             self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cache-Control", "no-cache")
+        versioned = "?v=" in self.path or "&v=" in self.path
+        self.send_header("Cache-Control", "max-age=31536000, immutable" if versioned else "no-cache")
         super().end_headers()
 
     def do_GET(self):

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/ads/ad_setup.h"
+#include "content/audio_content.h"
 #include "content/boot.h"
 #include "content/menus.h"
 #include "content/scenes.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/settings/settings_store.h"
 #include "platform/web/browser_settings_storage.h"
+#include "platform/web/late_data.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_page.h"
 #include "racing/ui/player_settings.h"
@@ -62,9 +65,22 @@ int main() {
             return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
         }) == 1);
 
-    // The world and the content live as long as the page: the loop never returns here.
-    static engine::World world;
-    static std::unique_ptr<content::Content> gameContent = content::Boot(world, gameData, "/home/web_user");
+    // The levels and the race's sounds come after the first menu (late_data.h): Boot reads no level (no
+    // track is named kTrackCount), each is read when first needed, and a race start waits for its files.
+    // The stored track's level comes first, then the race's sounds, then the other levels.
+    platform::web::UseLateData(gameData);
+    static engine::World world;  // the world and the content live as long as the page
+    static std::unique_ptr<content::Content> gameContent =
+        content::Boot(world, gameData, "/home/web_user", content::kTrackCount);
+    const int storedTrack = store->GetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, 0);
+    std::vector<std::filesystem::path> first;
+    for (const content::TrackEntry& t : gameContent->tracks)
+        if (&t - gameContent->tracks.data() == storedTrack) first.emplace_back(t.levelPath);
+    for (const std::filesystem::path& sound : content::RaceSoundFiles(gameData))
+        first.push_back(sound);
+    for (const content::TrackEntry& t : gameContent->tracks)
+        first.emplace_back(t.levelPath);
+    platform::web::FetchFirst(first);
     engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
     return platform::web::RunPage(world, content::StateLine(world));
 }

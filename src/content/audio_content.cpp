@@ -102,15 +102,32 @@ std::vector<engine::ClipPtr> PlayerMusic(const fs::path& playerDataDir) {
     return clips;
 }
 
+// The contact sounds, under their file stems.
+constexpr std::pair<Racing::SoundType, const char*> kEffects[] = {
+    {Racing::SoundType::Impact, "impact"},
+    {Racing::SoundType::Bonus1, "bonus1"},
+    {Racing::SoundType::Bonus2, "bonus2"},
+    {Racing::SoundType::ButtonClick, "button_click"},
+};
+
 }  // namespace
 
-void AddAudio(engine::World& world, const fs::path& gameDataDir, const fs::path& playerDataDir) {
-    const std::pair<Racing::SoundType, const char*> effects[] = {
-        {Racing::SoundType::Impact, "impact"},
-        {Racing::SoundType::Bonus1, "bonus1"},
-        {Racing::SoundType::Bonus2, "bonus2"},
-        {Racing::SoundType::ButtonClick, "button_click"},
+std::vector<fs::path> RaceSoundFiles(const fs::path& gameDataDir) {
+    std::vector<fs::path> files;
+    auto add = [&](const char* stem) {
+        files.push_back(gameDataDir / "audio" / (std::string(stem) + ".wav"));
     };
+    for (const char* stem : kRaceMusic)
+        add(stem);
+    for (const auto& effect : kEffects)
+        add(effect.second);
+    add(Racing::Utils::GameSoundController::kWinSting);
+    add(Racing::Utils::GameSoundController::kLoseSting);
+    return files;
+}
+
+void AddAudio(engine::World& world, const fs::path& gameDataDir, const fs::path& playerDataDir) {
+    const auto& effects = kEffects;
 
     engine::ClipPtr effectClips[std::size(effects)];
     for (size_t i = 0; i < std::size(effects); ++i)

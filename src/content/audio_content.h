@@ -2,6 +2,7 @@
 // The game scene's audio: the contact-sound player, the music player and the named-sound player, with the
 // game's own clips and the player's own race music.
 #include <filesystem>
+#include <vector>
 
 #include "engine/scene/world.h"
 
@@ -22,5 +23,8 @@ inline constexpr const char* kMenuMusic = "menu_theme";
 // that changes size or time is read again.
 void AddAudio(engine::World& world, const std::filesystem::path& gameDataDir,
               const std::filesystem::path& playerDataDir);
+
+// The built-in sounds a race plays (its music, the contact sounds, the stings), as AddAudio asks for them.
+std::vector<std::filesystem::path> RaceSoundFiles(const std::filesystem::path& gameDataDir);
 
 }  // namespace content

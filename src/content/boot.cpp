@@ -14,6 +14,7 @@
 #include "engine/core/worker.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/resources/late_files.h"
 #include "engine/resources/text_resource.h"
 #include "engine/ui/event_system.h"
 #include "racing/track/level_info.h"
@@ -47,8 +48,10 @@ LevelCache& Cache() {
     return cache;
 }
 
-// Reads and checks the level of `t` (pure work, safe on any thread; nothing is logged).
+// Reads and checks the level of `t` (pure work, safe on any thread; nothing is logged). A level file still
+// on its way is left unread (levelRead stays false), to be read once it is here.
 void LoadLevel(const TrackEntry& t) {
+    if (engine::resources::OnItsWay(t.levelPath)) return;
     LevelCache& cache = Cache();
     std::shared_ptr<LevelCache::Entry> entry;
     {
@@ -156,7 +159,7 @@ bool ReadLevel(const TrackEntry& track) {
     if (track.id.empty()) return false;
     if (!track.levelRead) {
         LoadLevel(track);
-        if (!track.data) engine::log::Error("Content", track.error);
+        if (track.levelRead && !track.data) engine::log::Error("Content", track.error);
     }
     return track.data != nullptr;
 }

@@ -71,7 +71,8 @@ std::unique_ptr<Content> Boot(engine::World& world, const std::filesystem::path&
 void PreloadLevels(const std::filesystem::path& dataDir, int onlyTrack = -1);
 
 // Reads the level of `track` if it has not been read (waiting for a preload already at it), and logs its
-// refusal. True when the track has its level.
+// refusal. True when the track has its level; false too while its file is on its way
+// (engine/resources/late_files.h), and then it is read when asked again after it has come.
 bool ReadLevel(const TrackEntry& track);
 
 // "" when `track` is a track whose level loaded and `car` one of the cars; else one line that names the

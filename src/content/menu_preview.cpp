@@ -91,14 +91,23 @@ void BuildTrackModel(GameObject& model, const TrackEntry& track) {
 }
 
 // Builds the model of a track whose level is not read yet when the model first comes into view, reading the
-// level then; a refused level leaves the model empty.
+// level then, or, while its file is on its way, as soon as it has come; a refused level leaves the model
+// empty.
 class TrackModelOnShow : public engine::ComponentOf<TrackModelOnShow> {
   public:
     const TrackEntry* track = nullptr;
 
-    void Awake() override {
-        if (track && ReadLevel(*track)) BuildTrackModel(gameObject(), *track);
+    void Awake() override { TryBuild(); }
+    void Update() override { TryBuild(); }
+
+  private:
+    void TryBuild() {
+        if (built_ || !track || (track->levelRead && !track->data)) return;
+        if (!ReadLevel(*track)) return;
+        BuildTrackModel(gameObject(), *track);
+        built_ = true;
     }
+    bool built_ = false;
 };
 
 GameObject& AddTrackModel(engine::World& world, GameObject& stage, const TrackEntry& track) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "content/boot.h"
+#include "content/race_start_wait.h"
 #include "content/road_object_templates.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/controls.h"
@@ -127,6 +128,15 @@ class Builder {
 std::function<void()> Call(engine::Ref<GameUI> ui, void (GameUI::*operation)()) {
     return [ui, operation] {
         if (GameUI* g = ui.get()) (g->*operation)();
+    };
+}
+// A click that starts a race, once the files it needs are here (race_start_wait.h).
+std::function<void()> StartRace(engine::Ref<GameUI> ui) {
+    return [ui] {
+        if (RaceStartWait* wait = RaceStartWait::instance.get())
+            wait->Ask();
+        else if (GameUI* g = ui.get())
+            g->OnStart();
     };
 }
 std::function<void()> Call(engine::Ref<GameUI> ui, void (GameUI::*operation)(bool), bool value) {
@@ -270,7 +280,7 @@ GameObject& BuildResult(Builder& b, GameObject& canvas, const char* name, const 
     trackBestLine.label = &trackBest;
     b.Button("MenuButton", panel, "Main menu", Call(self, &GameUI::OnMainMenu))
         .PlaceAt({0.5f, 0}, {300, 84}, {-160, 40});
-    b.Button("AgainButton", panel, "Race again", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed)
+    b.Button("AgainButton", panel, "Race again", StartRace(self), kPrimary, kPrimaryPressed)
         .PlaceAt({0.5f, 0}, {300, 84}, {160, 40});
     return panel;
 }
@@ -542,7 +552,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         GameObject& panel = b.Panel("PanelMainMenu", canvas).gameObject();
         ui.panelMainMenu = panel.ref();
         b.Title(panel, "LANE RACER");
-        b.Button("StartButton", panel, "Start", Call(self, &GameUI::OnStart), kPrimary, kPrimaryPressed, 40)
+        b.Button("StartButton", panel, "Start", StartRace(self), kPrimary, kPrimaryPressed, 40)
             .PlaceAt({0.5f, 0}, {380, 96}, {0, 124});
         struct Entry {
             const char* name;
@@ -593,8 +603,7 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
         trackBest.color = {1, 0.85f, 0.35f, 1};
         trackBest.PlaceAt({0.5f, 0}, {560, 36}, {0, 252});
         trackBest.gameObject().AddComponent<Racing::UI::TrackBestLine>().label = &trackBest;
-        auto& race = b.Button("RaceButton", panel, "Race!", Call(self, &GameUI::OnStart), kPrimary,
-                              kPrimaryPressed, 40);
+        auto& race = b.Button("RaceButton", panel, "Race!", StartRace(self), kPrimary, kPrimaryPressed, 40);
         race.PlaceAt({0.5f, 0}, {380, 90}, {0, 130});
         ui.selectTrackBtn = race.gameObject().ref();
         auto& buy = b.Button("UnlockTrackButton", panel, Racing::UI::kWatchAdText,
@@ -714,6 +723,33 @@ GameUI& BuildMenus(engine::World& world, const MenuSetup& setup) {
             {Screen::ResetConfirm, {nested(ui.panelSettings, {"ConfirmReset", "Box", "CancelResetButton"})}},
         };
     });
+    // The plate that shows a waiting race start, over every screen (made last, so drawn over them).
+    {
+        auto& plate = b.Object("RaceStartPlate", canvas).AddComponent<engine::ui::Image>();
+        plate.PlaceAt({0.5f, 0.5f}, {560, 96}, {0, 0});
+        plate.color = kDim;
+        plate.cornerRadius = 16;
+        auto& text = b.Label("Text", plate.gameObject(), "Loading the race", 30);
+        text.PlaceAt({0.5f, 1}, {540, 50}, {0, -10});
+        auto& track = b.Object("Bar", plate.gameObject()).AddComponent<engine::ui::Image>();
+        track.Stretch({0, 0}, {1, 0}, 0);
+        track.offsetMin = {24, 18};
+        track.offsetMax = {-24, 30};
+        track.color = {1, 1, 1, 0.2f};
+        auto& fill = b.Object("Fill", track.gameObject()).AddComponent<engine::ui::Image>();
+        fill.anchorMin = {0, 0};
+        fill.anchorMax = {0, 1};
+        fill.color = kPrimary;
+        plate.gameObject().SetActive(false);
+        b.Object("RaceStartWait", canvas).AddConfigured<RaceStartWait>([&](RaceStartWait& wait) {
+            wait.ui = self;
+            wait.plate = plate.gameObject().ref();
+            wait.text = &text;
+            wait.bar = &fill;
+            wait.filesOf = setup.raceFiles;
+        });
+    }
+
     for (auto* panel :
          {&ui.panelGame, &ui.panelGarage, &ui.panelSelectRace, &ui.panelPause, &ui.panelWin, &ui.panelLose})
         (*panel)->SetActive(false);

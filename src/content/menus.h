@@ -3,6 +3,8 @@
 // lose and privacy panels, and the GameUI that switches them. Laid out to fit any window from a 9:19.5
 // portrait phone to a 21:9 desktop: every panel keeps to a centre column at most 700 reference pixels wide
 // and anchors its parts to the screen's edges.
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct MenuSetup {
     engine::Ref<engine::GameObject> carPreviewerRoot, carPlace;
     engine::Ref<Racing::Game>
         game;  // the race controller, whose first lane change ends the first race's hint
+    // The files a race on a track needs, which a start waits for while any is on its way
+    // (race_start_wait.h); none: a start never waits.
+    std::function<std::vector<std::filesystem::path>(int track)> raceFiles;
 };
 
 // The cars' and tracks' names and which are unlocked by a rewarded ad (designer data).

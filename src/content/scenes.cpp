@@ -70,6 +70,12 @@ void BuildGameScene(engine::World& world, const Content& content) {
     menus.carPreviewerRoot = preview.carPreviewerRoot;
     menus.carPlace = preview.carPlace;
     menus.game = &game;
+    menus.raceFiles = [&content](int track) {
+        std::vector<std::filesystem::path> files = RaceSoundFiles(content.dataDir);
+        if (track >= 0 && static_cast<size_t>(track) < content.tracks.size())
+            files.emplace_back(content.tracks[static_cast<size_t>(track)].levelPath);
+        return files;
+    };
     // The ads are set up before the menus' first main menu, which may ask for an interstitial at once.
     AddAdMobHelper(world);
     BuildMenus(world, menus);

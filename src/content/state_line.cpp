@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/race_start_wait.h"
 #include "engine/settings/settings_store.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
@@ -21,6 +22,9 @@ std::string StateLine::operator()() {
                       engine::settings::Current().GetFloat(Racing::UI::StoredProgress::kBestResult, 0));
         line += progress;
     }
+    // A race start that waits for its files, with how far they have come in whole percent.
+    if (const RaceStartWait* wait = RaceStartWait::instance.get(); wait && wait->Waiting())
+        line += " waiting=" + std::to_string(static_cast<int>(*wait->Waiting() * 100));
     return line;
 }
 

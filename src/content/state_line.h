@@ -2,7 +2,8 @@
 // The game's state in a few words, for readers outside the game (the browser page's console line and the
 // tests that follow it): "screen=<the interface's screen>", then " lane=<the car's lane>" once the game
 // scene is there, then " car=<the car the garage shows> best=<the stored best result>" once the interface
-// exists. "screen=Loading" until then.
+// exists, then " waiting=<percent>" while a race start waits for its files (race_start_wait.h).
+// "screen=Loading" until then.
 #include <string>
 
 #include "engine/scene/world.h"

@@ -6,9 +6,10 @@
 // value, which is kept aside while the other values stay. A picture of each race must not be blank. The
 // desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
 // held while a race runs and let go on the pause; the phone's menu offers full screen; the desktop's lost
-// race is felt (the page's vibrations). Then the cases
-// of web_game_cases.mjs: storage refused, the manifest, a gamepad, the game without threads
-// framed by another origin, a new build replacing the kept files.
+// race is felt (the page's vibrations). Then the first menu on a throttled link (slow_link_cases.mjs), the
+// frame pacing at 30, 60 and 120 Hz (frame_pacing_cases.mjs), and the cases of web_game_cases.mjs: storage
+// refused, the manifest, a gamepad, the hint on a touch screen, the game without threads framed by another
+// origin, a new build replacing the kept files.
 //
 //   node tests/web/browser_test.mjs build/web
 //
@@ -17,11 +18,15 @@
 // reason), 1 on a failure.
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
-import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused } from './web_game_cases.mjs';
+import { framePacing } from './frame_pacing_cases.mjs';
+import { slowLink } from './slow_link_cases.mjs';
+import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused, touchHint } from './web_game_cases.mjs';
 
 const folder = process.argv[2] ?? 'build/web';
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const cases = [
+  { name: 'first menu on a slow link', run: slowLink, folder },
+  { name: 'frame pacing at 30, 60 and 120 Hz', run: framePacing },
   { name: 'phone landscape, touch', viewport: { width: 844, height: 390 }, touch: true, scale: 3,
     damaged: true },
   { name: 'desktop, mouse, offline after the first visit', viewport: { width: 1280, height: 720 }, touch: false,
@@ -30,6 +35,7 @@ const cases = [
   { name: 'storage refused', run: storageRefused },
   { name: 'manifest', run: manifest },
   { name: 'gamepad', run: gamepad },
+  { name: 'the first race\'s hint names touch on a touch screen', run: touchHint },
   { name: 'embedded in another origin\'s frame, no threads', run: embedded, folder },
   { name: 'a new build replaces the kept files', run: newBuild, folder },
 ];
@@ -261,7 +267,7 @@ for (const c of chosen) {
   try {
     const started = Date.now();
     await (c.run ?? play)(browser, url, c);
-    console.log(`ok: ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    console.log(`ok: ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)${c.report ? ': ' + c.report : ''}`);
   } catch (e) {
     ++failed;
     console.log(`FAIL: ${c.name}: ${e.message}`);

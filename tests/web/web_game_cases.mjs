@@ -98,6 +98,7 @@ export async function newBuild(browser, url, c) {
     for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'index.worker.js', 'sw.js',
                      'manifest.webmanifest', 'icon-192.png', 'icon-512.png'])
       await cp(join(c.folder, f), join(folder, f)).catch(e => { if (f !== 'index.worker.js') throw e; });
+    await cp(join(c.folder, 'late'), join(folder, 'late'), { recursive: true });
     ({ server, url } = await startServer(folder));
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const first = await open(context, url);
@@ -133,6 +134,9 @@ export async function newBuild(browser, url, c) {
     // drops the old cache, and the next visit, with the network off, plays the new build from it.
     await second.waitForFunction(() => navigator.serviceWorker.getRegistration().then(r => !!r.waiting),
                                  null, { timeout: 15000, polling: 100 });
+    // The page's own fetches after its menu (through the old worker) end before it closes: a worker with
+    // requests under way is not replaced at once.
+    await second.waitForFunction(() => Module.racingLate.done, null, { timeout: 15000, polling: 100 });
     await second.close();
     await context.setOffline(true);
     const third = await open(context, url);
@@ -252,5 +256,30 @@ export async function embedded(browser, _url, c) {
   } finally {
     for (const s of servers) s.kill();
     await rm(host, { recursive: true, force: true });
+  }
+}
+
+// The first race's hint names the device in the player's hands: on a touch screen the tap, with the mouse
+// the click (and the keys).
+export async function touchHint(browser, url) {
+  const devices = [
+    { name: 'touch', options: { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true }, text: /^Tap / },
+    { name: 'mouse', options: { viewport: { width: 1280, height: 720 } }, text: /^Click / },
+  ];
+  for (const device of devices) {
+    const context = await browser.newContext(device.options);
+    const page = await open(context, url);
+    const c = { touch: !!device.options.hasTouch };
+    await mustTap(page, c, 'StartButton');
+    await page.states.wait(/screen=Race /, `race with the ${device.name}`, 30000);
+    for (let i = 0; i < 30; ++i) {
+      if (await tapButton(page, c, 'Close')) break;
+      await page.waitForTimeout(100);
+    }
+    const hint = await page.waitForFunction(() => Module.ccall('racing_shown_text', 'string', ['string'], ['LaneHint']),
+                                            null, { timeout: 8000 }).then(h => h.jsonValue(), () => '');
+    if (!device.text.test(hint) || (c.touch && /press|key|click/i.test(hint)))
+      throw new Error(`the hint with the ${device.name} reads "${hint}"`);
+    await context.close();
   }
 }

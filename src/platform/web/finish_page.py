@@ -80,8 +80,11 @@ def main():
     with open(os.path.join(folder, "manifest.webmanifest"), "w") as f:
         json.dump(manifest, f, indent=1)
 
+    # The data the page fetches after its first menu (pack_data.py), kept by the worker too.
+    late = sorted(os.path.relpath(os.path.join(d, f), folder).replace(os.sep, "/")
+                  for d, _, names in os.walk(os.path.join(folder, "late")) for f in names)
     digest = hashlib.sha256()
-    for name in files + [f"icon-{s}.png" for s in ICONS]:
+    for name in files + late + [f"icon-{s}.png" for s in ICONS]:
         with open(os.path.join(folder, name), "rb") as f:
             digest.update(name.encode() + b"\0" + f.read())
     with open(template) as f:
@@ -90,18 +93,18 @@ def main():
     with open(page_path) as f:
         page = f.read()
     # The page's own text, less its version stamps, is part of the build too.
-    page = re.sub(r'src="index\.js(\?v=[0-9a-f]*)?"', 'src="index.js"', page)
+    page = re.sub(r'(src|href)="(index\.(js|wasm|data))(\?v=[0-9a-f]*)?"', r'\1="\2"', page)
     page = re.sub(r"racingBuild = '[0-9a-f]*'", "racingBuild = ''", page)
     digest.update(page.encode())
     version = digest.hexdigest()[:16]
 
-    page = page.replace('src="index.js"', f'src="index.js?v={version}"')
+    page = re.sub(r'(src|href)="(index\.(js|wasm|data))"', rf'\1="\2?v={version}"', page)
     page = page.replace("racingBuild = ''", f"racingBuild = '{version}'")
     with open(page_path + ".new", "w") as f:
         f.write(page)
     os.replace(page_path + ".new", page_path)
 
-    kept = ["./", "manifest.webmanifest"] + [f"icon-{s}.png" for s in ICONS] + [f"{n}?v={version}" for n in files]
+    kept = ["./", "manifest.webmanifest"] + [f"icon-{s}.png" for s in ICONS] + [f"{n}?v={version}" for n in files + late]
     with open(template) as f:
         worker = f.read()
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(kept))

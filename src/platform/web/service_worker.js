@@ -3,7 +3,9 @@
 //
 // - Each visit checks for a new worker script (the page asks). Installing fills the new build's cache
 //   whole (addAll fails as one); the new worker takes over once no page of the old one is open, and then
-//   drops the other builds' caches.
+//   drops the other builds' caches. A file named with its build's version never changes, so the copy the
+//   page has just fetched into the browser's cache is taken as it is (the page asks for the worker once its
+//   data is in, so the first visit downloads nothing twice); the page itself is fetched again.
 // - The page itself comes from the network while there is one (so a new build is found on the next visit),
 //   else from the cache. Every other file is named with its build's version, so a cached answer and a
 //   network answer to one URL are the same bytes: no page mixes two builds.
@@ -13,7 +15,7 @@ const FILES = @FILES@;
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(CACHE)
-    .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'reload' })))));
+    .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: f.includes('?v=') ? 'default' : 'reload' })))));
 });
 
 self.addEventListener('activate', event => {

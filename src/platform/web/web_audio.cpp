@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/log/log.h"
+#include "engine/resources/late_files.h"
+#include "platform/web/late_data.h"
 
 // The browser's side is the page's Module.racingAudio (shell.html). Buffers are keyed by a number of ours;
 // voices by the engine's voice id (well within a double's exact integers).
@@ -49,7 +52,20 @@ class WebAudio final : public engine::audio::AudioBackend {
         std::error_code ec;
         fs::path file = path;
         if (!fs::exists(file, ec) && path.extension() == ".wav") file.replace_extension(".ogg");
-        engine::ClipPtr timed = engine::audio::LoadTimedClip(file, serial());
+        engine::ClipPtr timed;
+        if (const std::optional<LateSound> late = LateSoundOf(path);
+            late && engine::resources::OnItsWay(late->file)) {
+            // Timed by the headers the index gives; the page decodes it once it has come.
+            file = late->file;
+            auto made = std::make_shared<engine::AudioClip>();
+            made->path = file;
+            made->length = static_cast<float>(late->info.Length());
+            made->frequency = late->info.frequency;
+            made->channels = late->info.channels;
+            timed = std::move(made);
+        } else {
+            timed = engine::audio::LoadTimedClip(file, serial());
+        }
         if (!timed) return nullptr;
         auto clip = std::make_shared<engine::AudioClip>(*timed);
         clip->name = path.stem().string();

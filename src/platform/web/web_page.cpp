@@ -20,6 +20,9 @@
 #include "engine/app/application.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/pose_blend.h"
+#include "engine/time/fixed_step.h"
 #include "engine/ui/controls.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
@@ -31,12 +34,14 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
+constexpr float kStep = 1.0f / 60.0f;  // seconds of one simulation step
+
 struct Page {
     engine::World* world = nullptr;
     std::unique_ptr<gl::Renderer> renderer;
     double cssWidth = 1, cssHeight = 1, ratio = 1;  // the canvas' size in CSS pixels, device pixels per one
     int width = 1, height = 1;                      // drawing buffer, device pixels
-    double previous = 0;                            // ms of the last frame
+    double previous = 0;                            // the browser's time of the last frame, ms
     bool focused = true, visible = true, attentive = true;
     long frames = 0;
     std::function<std::string()> gameState;
@@ -44,11 +49,25 @@ struct Page {
     // The work of the last frames (the world's update and its draw calls), ms, for the page's benchmark.
     std::array<float, 600> work{};
     long workCount = 0;
+    // The world steps kStep at a time, as many steps as the browser's frame time holds, and each frame is
+    // drawn once, blended between its last two steps (engine/render/pose_blend.h), as in the window: so
+    // a race is the same race at 30, 60 or 120 frames a second, and its motion follows the frame time.
+    engine::FixedStepClock clock{kStep};
+    engine::PoseBlend blend;
+    // The last frames as drawn, for the page's readers: the browser's frame time (ms), the steps run and
+    // where the main camera was drawn.
+    struct Drawn {
+        double ms = 0;
+        int steps = 0;
+        engine::Vec3 camera{0};
+    };
+    std::array<Drawn, 600> drawn{};
+    long drawnCount = 0;
     int touchId = -1;     // the finger that acts as the pointer
     bool resized = true;  // the window has changed size since the canvas was last fitted
     // Resolution: the step of kScaleSteps in use, and the frame intervals being judged for the next one.
     size_t scaleStep = 0;
-    double judgedMs = 0;
+    double judgedMs = 0, shortestMs = 1e9;
     int judgedFrames = 0;
 };
 Page page;
@@ -63,6 +82,7 @@ constexpr int kJudgedFrames = 60;  // frames in one stretch
 constexpr double kLongFrameMs =
     18.5;                            // a stretch whose mean interval is longer holds under 54 frames a second
 constexpr long kSettleFrames = 120;  // the first frames (loading, shader compiles) are not judged
+constexpr double kMissedBeat = 1.1;  // a mean interval this much over the display's has missed frames
 
 // Sizes the canvas to the page, within the game's range of shapes, at the device's pixel ratio.
 void FitCanvas() {
@@ -211,34 +231,62 @@ void JudgeFrame(double intervalMs) {
     // A stall far beyond any frame (a hidden tab, a debugger) says nothing of the drawing's cost.
     if (intervalMs > 250) return;
     page.judgedMs += intervalMs;
+    page.shortestMs = std::min(page.shortestMs, std::max(intervalMs, 4.0));
     if (++page.judgedFrames < kJudgedFrames) return;
     const double mean = page.judgedMs / page.judgedFrames;
+    // A display that shows fewer frames a second (30 Hz) is not the drawing running long: a stretch is long
+    // when its frames also come well apart from the shortest interval in it, the display's own.
+    const double shortest = page.shortestMs;
     page.judgedMs = 0;
     page.judgedFrames = 0;
-    if (mean <= kLongFrameMs || page.scaleStep + 1 >= std::size(kScaleSteps)) return;
+    page.shortestMs = 1e9;
+    if (mean <= std::max(kLongFrameMs, shortest * kMissedBeat) ||
+        page.scaleStep + 1 >= std::size(kScaleSteps))
+        return;
     ++page.scaleStep;
     page.resized = true;
     std::printf("[info] web: frames took %.1f ms: resolution scale %.2f\n", mean,
                 kScaleSteps[page.scaleStep]);
 }
 
-void Frame() {
+// One frame of the browser's, `nowMs` being the time its frame callback gives (the time the frame is shown
+// for, on the display's own beat, rather than whenever the callback happened to run).
+EM_BOOL Frame(double nowMs, void*) {
+    const double started = emscripten_get_now();
     if (page.resized || page.frames % kFitEvery == 0) {
         page.resized = false;
         FitCanvas();
     }
-    const double now = emscripten_get_now();
-    const float step = page.frames == 0 ? 1.0f / 60.0f : static_cast<float>((now - page.previous) / 1000.0);
-    if (page.frames > kSettleFrames && page.visible && page.attentive) JudgeFrame(now - page.previous);
-    page.previous = now;
-    PollGamepads();  // before the frame takes in what came since the last one
-    engine::Input::BeginFrame();
-    // A long stall (a hidden tab wakes up) counts as one ordinary frame, not as seconds of racing.
-    page.world->Frame(std::clamp(step, 0.0f, 0.1f));
+    const double interval = nowMs - page.previous;
+    int steps = 1;
+    if (page.frames > 0) {
+        steps = page.clock.Advance(static_cast<float>(interval / 1000.0));
+        engine::SetShownFrameTime(static_cast<float>(interval / 1000.0));
+        if (page.frames > kSettleFrames && page.visible && page.attentive) JudgeFrame(interval);
+    }
+    page.previous = nowMs;
+    for (int step = 0; step < steps; ++step) {
+        // Input waits for a step: a frame drawn without one keeps its presses for the next.
+        PollGamepads();  // before the step takes in what came since the last one
+        engine::Input::BeginFrame();
+        page.blend.Capture(*page.world);
+        page.world->Frame(kStep);
+    }
+    page.blend.SetAlpha(page.clock.alpha());
+    page.renderer->DrawFrame();
+    Page::Drawn& d =
+        page.drawn[static_cast<size_t>(page.drawnCount++ % static_cast<long>(page.drawn.size()))];
+    d = {nowMs, steps, engine::Vec3(0)};
+    if (engine::Camera* camera = engine::Camera::main()) {
+        engine::Quat rotation = camera->transform().rotation();
+        d.camera = camera->transform().position();
+        page.blend.CameraPose(camera, d.camera, rotation);
+    }
     page.work[static_cast<size_t>(page.workCount++ % static_cast<long>(page.work.size()))] =
-        static_cast<float>(emscripten_get_now() - now);
+        static_cast<float>(emscripten_get_now() - started);
     ++page.frames;
     LogState();
+    return EM_TRUE;
 }
 
 }  // namespace
@@ -272,7 +320,7 @@ int RunPage(engine::World& world, std::function<std::string()> gameState) {
     }
     page.width = page.height = 0;
     FitCanvas();
-    world.AddSystem(engine::Phase::Draw, page.renderer.get());
+    engine::UsePoseBlend(&page.blend);
 
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
@@ -288,8 +336,14 @@ int RunPage(engine::World& world, std::function<std::string()> gameState) {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
     engine::Application::SetNetworkQuery(&engine::Application::MachineHasNetwork);
+    // On a touch screen the texts that name the controls name touch from the first screen on, before the
+    // player's first tap (a key or a gamepad's button pressed later names those instead).
+    if (EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        engine::Input::NoteDevice(engine::Input::Device::Touch);
 
-    emscripten_set_main_loop(Frame, 0, EM_TRUE);  // on the animation frame; never returns
+    // On the browser's animation frames, for as long as the page is open; the world and the content outlive
+    // this return (the runtime stays: nothing exits it).
+    emscripten_request_animation_frame_loop(Frame, nullptr);
     return 0;
 }
 
@@ -328,5 +382,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_frame_work() {
                   n ? ms.back() : 0.0f);
     out = text;
     page.workCount = 0;
+    return out.c_str();
+}
+
+// The frames drawn since the last call (up to 600), as JSON: [[browser frame time ms, steps run, the main
+// camera's drawn x, y, z], ...], then forgets them; for a reader that judges the motion's smoothness.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_frame_trace() {
+    using platform::web::page;
+    static std::string out;
+    const long n = std::min<long>(page.drawnCount, static_cast<long>(page.drawn.size()));
+    out = "[";
+    char item[160];
+    for (long i = page.drawnCount - n; i < page.drawnCount; ++i) {
+        const auto& d = page.drawn[static_cast<size_t>(i % static_cast<long>(page.drawn.size()))];
+        std::snprintf(item, sizeof item, "%s[%.3f,%d,%.4f,%.4f,%.4f]", out.size() > 1 ? "," : "", d.ms,
+                      d.steps, static_cast<double>(d.camera.x), static_cast<double>(d.camera.y),
+                      static_cast<double>(d.camera.z));
+        out += item;
+    }
+    out += "]";
+    page.drawnCount = 0;
+    return out.c_str();
+}
+
+// For the page's tests: the text of the shown label under the shown object called `name` (its own label or
+// its first shown child's), or "" when none shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racing_shown_text(const char* name) {
+    using platform::web::page;
+    static std::string out;
+    out.clear();
+    for (engine::ui::Label* l : page.world->FindObjectsOfType<engine::ui::Label>()) {
+        const engine::GameObject& o = l->gameObject();
+        const engine::Transform* parent = o.transform().parent();
+        if (o.name() == name || (parent && parent->gameObject().name() == name)) {
+            out = l->text;
+            break;
+        }
+    }
     return out.c_str();
 }

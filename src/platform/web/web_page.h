@@ -6,9 +6,13 @@
 //   is wider or taller than the game's range of shapes, kAspect below.
 // - Touch (first finger, taken on touch start, with the browser's scrolling, zooming and emulated mouse
 //   events prevented), mouse and keys go to engine::Input, in canvas pixels with y from the bottom;
-//   gamepads as on the desktop (web_gamepad.h).
+//   gamepads as on the desktop (web_gamepad.h). On a touch screen (a coarse pointer) the game is told so at
+//   once, so that its texts name touch before the first tap.
 // - A page that is hidden or loses the focus tells the game (engine::Application::focusChanged), which
 //   pauses a race; held keys and buttons are let go.
+// - The world steps 1/60 s at a time, as many steps as the time of the browser's frame callback says have
+//   passed, and each frame is drawn once, blended between its last two steps (engine/render/pose_blend.h),
+//   as in the window: a race is the same at any display rate, and its motion follows the frame time.
 // - The network check for the ads is the browser's online state.
 // - A line "state <gameState()> attentive=0|1 frame=N t=MS" is printed whenever it changes, so a test can
 //   follow the game without guessing from pixels; the page knows no game, the entry point says how to
@@ -23,8 +27,8 @@ namespace platform::web {
 // The widest and the tallest shape the game is laid out for (width / height).
 inline constexpr double kWidestAspect = 21.0 / 9.0, kTallestAspect = 9.0 / 21.0;
 
-// Makes the WebGL2 context and the renderer and hands the loop to the browser. Returns only when the page
-// cannot run the game (no WebGL2: the page shows why), with 1.
+// Makes the WebGL2 context and the renderer and hands the loop to the browser's animation frames: returns 0
+// with the loop running, or 1 when the page cannot run the game (no WebGL2: the page shows why).
 int RunPage(engine::World& world, std::function<std::string()> gameState);
 
 }  // namespace platform::web

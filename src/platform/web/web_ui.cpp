@@ -15,7 +15,7 @@
 namespace platform::web {
 namespace {
 
-constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
+constexpr const char* kFontFile = "/data/fonts/interface.ttf";
 // As in the window: small text from a small bake, large text from a large one.
 constexpr float kSmallBake = 24, kLargeBake = 60, kLargeFrom = 34;
 constexpr int kFirst = 32, kCount = 224;      // Latin-1 from the space on
