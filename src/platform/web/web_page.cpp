@@ -23,13 +23,15 @@
 #include "engine/ui/controls.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/ui_painter.h"
 #include "platform/web/web_gamepad.h"
-#include "platform/web/web_ui.h"
 
 namespace platform::web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// The interface font, packed with the page (CMakeLists.txt).
+constexpr const char* kInterfaceFont = "/fonts/DejaVuSans.ttf";
 
 struct Page {
     engine::World* world = nullptr;
@@ -264,7 +266,7 @@ int RunPage(engine::World& world, std::function<std::string()> gameState) {
     }
     emscripten_webgl_make_context_current(context);
 
-    page.renderer = std::make_unique<gl::Renderer>(world, std::make_unique<WebUiPainter>());
+    page.renderer = std::make_unique<gl::Renderer>(world, std::make_unique<gl::UiPainter>(kInterfaceFont));
     std::string why;
     if (!page.renderer->Init(&why)) {
         engine::log::Error("Page", why);
