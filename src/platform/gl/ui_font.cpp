@@ -64,13 +64,13 @@ bool UiFont::Load(const std::string& path, std::string* why) {
     }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    // The smallest atlas both bakes fit in: less to upload and to keep.
-    for (const auto& [w, h] : {std::pair{512, 512}, std::pair{1024, 512}, std::pair{1024, 1024}}) {
-        std::vector<unsigned char> atlas(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, atlas.data(), w, h, w, 1, nullptr)) break;
+    // Both bakes of Latin-1 fit in 1024 x 1024 texels with room to spare (half as tall is too small).
+    constexpr int kAtlas = 1024;
+    std::vector<unsigned char> atlas(static_cast<size_t>(kAtlas) * kAtlas, 0);
+    stbtt_pack_context pack;
+    bool packed = stbtt_PackBegin(&pack, atlas.data(), kAtlas, kAtlas, kAtlas, 1, nullptr) != 0;
+    if (packed) {
         stbtt_PackSetOversampling(&pack, 2, 1);  // sharper at fractional pen positions along a line
-        bool packed = true;
         for (Bake* bake : {&small_, &large_}) {
             bake->size = bake == &small_ ? kSmallBake : kLargeBake;
             // The baseline a whole pixel of the bake below the font's ascent, so the tallest accents clear
@@ -87,12 +87,11 @@ bool UiFont::Load(const std::string& path, std::string* why) {
             }
         }
         stbtt_PackEnd(&pack);
-        if (packed) {
-            atlas_ = std::move(atlas);
-            atlasWidth_ = w;
-            atlasHeight_ = h;
-            return true;
-        }
+    }
+    if (packed) {
+        atlas_ = std::move(atlas);
+        atlasWidth_ = atlasHeight_ = kAtlas;
+        return true;
     }
     *why = "cannot bake the interface font " + path;
     return false;
