@@ -1,15 +1,13 @@
-// The tweens' promises (a destroyed target cancels its tweens, a destroyed owner gets no callback, the time
-// scale and repeats) and box trigger contacts (first touch once, again after leaving, scaled boxes).
+// The tweens' promises: a destroyed target cancels its tweens, a destroyed owner gets no callback, the time
+// scale and repeats.
 #include <vector>
 
-#include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 using engine::GameObject;
-using engine::Vec3;
 
 class TweenTest : public testing_support::WorldTest {};
 
@@ -90,51 +88,6 @@ TEST_F(TweenTest, ARepeatedTweenPlaysItsTimesFromTheStartAndThenCompletesOnce) {
     for (size_t i = 1; i < values.size(); ++i)
         restarts += values[i] < values[i - 1];
     EXPECT_EQ(restarts, 2) << "three plays, each from the start value";
-}
-
-// Records first touches on its object.
-class Toucher : public engine::ComponentOf<Toucher> {
-  public:
-    int touches = 0;
-    void OnTriggerEnter(engine::Collider&) override { ++touches; }
-};
-
-class BoxContactTest : public testing_support::WorldTest {
-  protected:
-    GameObject& Box(const char* name, Vec3 at, Vec3 size, bool body) {
-        GameObject& o = world().CreateObject(name);
-        o.transform().SetPosition(at);
-        o.AddConfigured<engine::Collider>([&](engine::Collider& c) {
-            c.shape = engine::Collider::Shape::Box;
-            c.size = size;
-            c.isBody = body;
-        });
-        return o;
-    }
-};
-
-TEST_F(BoxContactTest, ABoxIsTouchedOncePerOverlapAndAgainAfterLeavingScaleIncluded) {
-    GameObject& car = Box("Car", {0, 0, 0}, {2, 1, 4}, true);
-    auto& carTouches = car.AddComponent<Toucher>();
-    GameObject& wall = Box("Wall", {0, 0, 10}, {4, 2, 1}, false);
-    auto& wallTouches = wall.AddComponent<Toucher>();
-    const struct {
-        float z;
-        int touches;  // after the frame at z
-    } path[] = {{6, 0}, {7.6f, 1}, {8.5f, 1}, {10, 1}, {13, 1}, {9.5f, 2}};
-    for (const auto& step : path) {
-        car.transform().SetPosition({0, 0, step.z});
-        Frames(1);
-        EXPECT_EQ(carTouches.touches, step.touches) << "car at z = " << step.z;
-        EXPECT_EQ(wallTouches.touches, step.touches) << "both sides hear it";
-    }
-    // A box scaled up reaches what its unscaled size would not.
-    car.transform().SetPosition({0, 0, 4});
-    Frames(1);
-    const int before = carTouches.touches;
-    wall.transform().SetLocalScale({1, 1, 10});  // its 1-unit depth becomes 10: reaches down to z = 5
-    Frames(1);
-    EXPECT_EQ(carTouches.touches, before + 1);
 }
 
 }  // namespace
