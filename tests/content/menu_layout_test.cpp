@@ -12,30 +12,14 @@
 #include "engine/ui/ui_tree.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/settings_panel.h"
-#include "support/world_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
 using Racing::UI::GameUI;
 using Racing::UI::SettingsPanel;
 
-class MenuLayoutTest : public testing_support::WorldTest {
-  protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        engine::ads::SetCurrentService(nullptr);
-        content_ = content::Boot(world(), RACING_DATA_DIR);
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
-        Frames(2);
-    }
-    void TearDown() override {
-        world_.reset();
-        content_.reset();
-        engine::ui::SetTextScale(1);
-        WorldTest::TearDown();
-    }
-    std::unique_ptr<content::Content> content_;
-};
+class MenuLayoutTest : public testing_support::GameTest {};
 
 bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
     constexpr float kSlack = 1;  // touching lines of one block share an edge
