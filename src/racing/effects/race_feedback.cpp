@@ -137,9 +137,14 @@ void RaceFeedback::Rise(const char* text, engine::Vec2 anchor, engine::Vec2 offs
     }
 }
 
+const CarView* RaceFeedback::Car() {
+    if (!game_) game_ = gameObject().world().FindObjectOfType<Game>();
+    const Game* game = game_.get();
+    return game ? game->carView.get() : nullptr;
+}
+
 void RaceFeedback::FlashCar() {
-    const Game* game = gameObject().world().FindObjectOfType<Game>();
-    const CarView* car = game ? game->carView.get() : nullptr;
+    const CarView* car = Car();
     if (!car) return;
     flash_ = kFlashSeconds;
     for (const engine::MaterialPtr& m : car->mats)
@@ -192,8 +197,7 @@ void RaceFeedback::Update() {
     }
     if (flash_ > 0) {
         flash_ -= dt;
-        const Game* game = gameObject().world().FindObjectOfType<Game>();
-        if (const CarView* car = game ? game->carView.get() : nullptr) {
+        if (const CarView* car = Car()) {
             const float k = flash_ > 0 ? flash_ / kFlashSeconds : 0;
             for (const engine::MaterialPtr& m : car->mats)
                 if (m)

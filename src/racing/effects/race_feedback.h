@@ -13,6 +13,11 @@
 #include "engine/ui/controls.h"
 #include "racing/car/impact_type.h"
 
+namespace Racing {
+class CarView;
+class Game;
+}  // namespace Racing
+
 namespace Racing::Effects {
 
 class RaceFeedback : public engine::ComponentOf<RaceFeedback> {
@@ -53,6 +58,8 @@ class RaceFeedback : public engine::ComponentOf<RaceFeedback> {
     void PopAt(const engine::GameObject& object, engine::Rgba colour);
     void Rise(const char* text, engine::Vec2 anchor, engine::Vec2 offset, engine::Rgba colour);
     void FlashCar();
+    // The race's car, through the race controller found once (a search of the world is not for every frame).
+    const CarView* Car();
 
     std::array<Pop, kPops> pops_;
     std::array<Riser, kRisers> risers_;
@@ -60,6 +67,7 @@ class RaceFeedback : public engine::ComponentOf<RaceFeedback> {
     engine::Vec3 viewRest_{0};
     bool reduced_ = false;
     float flash_ = 0;  // seconds of the car's flash left
+    engine::Ref<Game> game_;
 };
 
 }  // namespace Racing::Effects

@@ -27,19 +27,25 @@ bool Active(const engine::Ref<engine::GameObject>& object) {
     return o && o->activeSelf();
 }
 
-void Show(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
+// Whether `label` is on screen: its caption is worked out only then, as that reads the store and builds
+// texts, which a race frame (the menus hidden) has no need to do.
+engine::ui::Label* Shown(const engine::Ref<engine::ui::Label>& label) {
     engine::ui::Label* l = label.get();
-    if (!l || l->text == text) return;
-    l->text = text;
+    return l && l->gameObject().activeInHierarchy() ? l : nullptr;
+}
+void Show(engine::ui::Label& label, const std::string& text) {
+    if (label.text != text) label.text = text;
 }
 }  // namespace
 
-void UnlockOffer::Update() {
+void UnlockOffer::LateUpdate() {
     const GameUI* ui = GameUI::instance.get();
     if (!ui) return;
     const bool ready = RewardedAdReady();
-    Show(carCaption, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
-    Show(trackCaption, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
+    if (engine::ui::Label* l = Shown(carCaption))
+        Show(*l, UnlockOfferText(ready, CarEarnProgress(*ui, ui->currentCarIndex)));
+    if (engine::ui::Label* l = Shown(trackCaption))
+        Show(*l, UnlockOfferText(ready, TrackEarnProgress(*ui, ui->currentTrackIndex)));
     SetActive(inUse, ui->currentCarIndex == ui->selectedCarIndex);
     // Locked is what GameUI shows the unlock button for.
     SetActive(carVeil, Active(ui->buyCarBtn));

@@ -29,7 +29,8 @@ class UnlockOffer : public engine::ComponentOf<UnlockOffer> {
     engine::Ref<engine::GameObject> inUse;                    // "Races next", shown under the chosen car
     engine::Ref<engine::GameObject> carVeil, trackVeil;       // dim a locked item, with a lock over it
 
-    void Update() override;
+    // After every Update, so that a panel opened in this frame shows its caption at once.
+    void LateUpdate() override;
     void RemapReferences(engine::CloneMap& map) override {
         map.Remap(carCaption);
         map.Remap(trackCaption);
