@@ -197,8 +197,7 @@ TEST_F(SpawnerTest, APickUpFloatsAboveItsCheckpointFacingTheOncomingCarTiltedWit
     EXPECT_TRUE(Near(t.position(), placed.point->position + Vec3(0, 0.8f, 0))) << "position";
     EXPECT_TRUE(Near(t.up(), banked)) << "up follows the road normal";
     // The predecessor lies at lower z: the pick-up looks back along -z, turned by the same tilt.
-    EXPECT_TRUE(Near(t.forward(), engine::FromToRotation(engine::kUp, banked) * Vec3(0, 0, -1)))
-        << "forward";
+    EXPECT_TRUE(Near(t.forward(), engine::FromToRotation(engine::kUp, banked) * Vec3(0, 0, -1))) << "forward";
     EXPECT_EQ(t.parent(), &level().transform());
     EXPECT_TRUE(placed.object->activeInHierarchy());
 }
