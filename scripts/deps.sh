@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tests and tools need, if any are missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
+pkgs=(cmake g++ make pkg-config clang clang-format clang-tidy libclang-rt-14-dev
       libglm-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libimgui-dev libglew-dev libstb-dev
+      libsdl2-dev libsdl2-mixer-dev libglew-dev libstb-dev
       xvfb xauth libgl1-mesa-dri mesa-utils xdotool x11-apps python3 fonts-dejavu-core valgrind strace)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -13,7 +13,7 @@
 #include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
-#include "support/world_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -21,10 +21,9 @@ using platform::headless::AdScript;
 using platform::headless::ScriptedAds;
 using Racing::UI::GameUI;
 
-class MenuFlowTest : public testing_support::WorldTest {
+class MenuFlowTest : public testing_support::GameTest {
   protected:
     void SetUp() override {
-        WorldTest::SetUp();
         std::string error;
         auto script = AdScript::Parse(
             "interstitial=loaded,closed,loaded,closed,loaded,closed,loaded,closed,loaded,closed,loaded;"
@@ -33,43 +32,25 @@ class MenuFlowTest : public testing_support::WorldTest {
         ASSERT_TRUE(script) << error;
         ads_ = std::make_unique<ScriptedAds>(*script);
         engine::ads::SetCurrentService(ads_.get());
-        StartProgram();
+        keepAdService_ = true;
+        GameTest::SetUp();
     }
     void TearDown() override {
-        world_.reset();
-        content_.reset();
+        GameTest::TearDown();
         engine::ads::SetCurrentService(nullptr);
         ads_.reset();
-        WorldTest::TearDown();
     }
-    // A fresh start of the program on the same store: the game scene opens on the main menu.
-    void StartProgram() {
-        world_.reset();
-        content_.reset();
-        world_ = std::make_unique<engine::World>();
-        content_ = content::Boot(world(), RACING_DATA_DIR);
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
-        Frame();
-    }
-    void Frame() {
+    void Frame() override {
         Frames(1);
         ads_->DeliverPending();  // the service answers between frames, as from another thread
     }
     // Runs `steps` to their end; returns what they saw.
     content::MenuRunSummary Run(const std::string& steps, bool autoplay = false) {
+        const content::MenuRunSummary seen = GameTest::Run(steps, autoplay);
         std::string error;
-        auto parsed = content::ParseMenuScript(steps, error);
-        EXPECT_TRUE(parsed) << error;
-        if (!parsed) return {};
-        content::MenuScript script(world(), *parsed, autoplay);
-        for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
-            Frame();
-            if (!script.AfterFrame()) break;
-        }
-        EXPECT_EQ(script.summary().result, "done") << script.summary().error;
-        for (const std::string& screen : script.summary().screens)  // a script can wait for each one
+        for (const std::string& screen : seen.screens)  // a script can wait for each one
             EXPECT_TRUE(screen == "Loading" || content::ParseMenuScript("until:" + screen, error)) << error;
-        return script.summary();
+        return seen;
     }
     GameUI& ui() { return *GameUI::instance; }
     static bool Has(const std::vector<std::string>& v, const std::string& s) {
@@ -77,7 +58,6 @@ class MenuFlowTest : public testing_support::WorldTest {
     }
 
     std::unique_ptr<ScriptedAds> ads_;
-    std::unique_ptr<content::Content> content_;
 };
 
 // A script is read whole before it runs: a step it cannot do is refused at once, naming the step.

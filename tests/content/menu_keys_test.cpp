@@ -12,43 +12,27 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/focus.h"
 #include "racing/ui/game_ui.h"
-#include "support/world_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
 using Racing::UI::GameUI;
 
-class MenuKeysTest : public testing_support::WorldTest {
+class MenuKeysTest : public testing_support::GameTest {
   protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        engine::ads::SetCurrentService(nullptr);
-        content_ = content::Boot(world(), RACING_DATA_DIR);
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
-        Frames(3);
+        GameTest::SetUp();
+        Frames(1);
     }
-    void TearDown() override {
-        world_.reset();
-        content_.reset();
-        WorldTest::TearDown();
-    }
+    // The keys of `steps`, and a frame for the focus to settle.
     void Run(const std::string& steps) {
-        std::string error;
-        auto parsed = content::ParseMenuScript(steps, error);
-        ASSERT_TRUE(parsed) << error;
-        content::MenuScript script(world(), *parsed, false);
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            Frames(1);
-            if (!script.AfterFrame()) break;
-        }
-        ASSERT_EQ(script.summary().result, "done") << script.summary().error;
+        GameTest::Run(steps);
         Frames(1);
     }
     std::string Focused() {
         const engine::ui::Control* c = engine::ui::FocusedControl();
         return c ? c->gameObject().name() : "none";
     }
-    std::unique_ptr<content::Content> content_;
 };
 
 TEST_F(MenuKeysTest, TheFocusMovesAsTheTableSays) {

@@ -12,30 +12,14 @@
 #include "engine/ui/ui_tree.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/settings_panel.h"
-#include "support/world_fixture.h"
+#include "support/game_fixture.h"
+#include "support/menu_screens.h"
 
 namespace {
 
 using Racing::UI::GameUI;
-using Racing::UI::SettingsPanel;
 
-class MenuLayoutTest : public testing_support::WorldTest {
-  protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        engine::ads::SetCurrentService(nullptr);
-        content_ = content::Boot(world(), RACING_DATA_DIR);
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
-        Frames(2);
-    }
-    void TearDown() override {
-        world_.reset();
-        content_.reset();
-        engine::ui::SetTextScale(1);
-        WorldTest::TearDown();
-    }
-    std::unique_ptr<content::Content> content_;
-};
+class MenuLayoutTest : public testing_support::GameTest {};
 
 bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
     constexpr float kSlack = 1;  // touching lines of one block share an edge
@@ -45,56 +29,12 @@ bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
 
 TEST_F(MenuLayoutTest, EveryTextSizeFitsEveryShapeWithoutOverlap) {
     const struct {
-        const char* screen;
-        void (*open)(GameUI&);
-    } screens[] = {
-        {"MainMenu", [](GameUI& g) { g.OnMainMenu(); }},
-        {"Garage",
-         [](GameUI& g) {
-             g.OnGarage();
-             g.OnNextCar(false);  // the locked car, with its unlock offer in two lines
-         }},
-        {"TrackChoice",
-         [](GameUI& g) {
-             g.OnSelectTrack();
-             g.OnNextTrack(false);
-         }},
-        {"Paused",
-         [](GameUI& g) {
-             g.OnStart();
-             g.OnPause(true);
-         }},
-        {"Settings", [](GameUI&) { SettingsPanel::instance->Open(true); }},
-        {"Win",
-         [](GameUI& g) {
-             SettingsPanel::instance->Close();
-             g.OnPause(false);
-             g.ShowWin(95);
-         }},
-        {"Lose",
-         [](GameUI& g) {
-             g.OnStart();
-             g.ShowLose(40);
-         }},
-        {"Privacy",
-         [](GameUI& g) {
-             g.OnMainMenu();
-             g.OnPrivacy(true);
-         }},
-        {"Settings",
-         [](GameUI& g) {
-             g.OnPrivacy(false);
-             SettingsPanel::instance->Open(false);
-             SettingsPanel::instance->AskReset();
-         }},
-    };
-    const struct {
         const char* name;
         int width, height;
     } shapes[] = {{"9:19.5", 400, 866}, {"9:16", 720, 1280}, {"16:9", 1280, 720}, {"21:9", 1680, 720}};
     GameUI& ui = *GameUI::instance;
     engine::ui::UiDrawList list;
-    for (const auto& s : screens) {
+    for (const auto& s : testing_support::kEveryMenuScreen) {
         s.open(ui);
         Frames(1);
         ASSERT_STREQ(ui.ScreenName(), s.screen);

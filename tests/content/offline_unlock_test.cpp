@@ -13,48 +13,21 @@
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "racing/ui/unlock_offer.h"
-#include "support/world_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
 namespace keys = Racing::UI::StoredProgress;
 using Racing::UI::GameUI;
 
-class OfflineUnlockTest : public testing_support::WorldTest {
+class OfflineUnlockTest : public testing_support::GameTest {
   protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        engine::ads::SetCurrentService(nullptr);
-        content_ = content::Boot(world(), RACING_DATA_DIR);
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
-        Frames(2);
-    }
-    void TearDown() override {
-        world_.reset();
-        content_.reset();
-        WorldTest::TearDown();
-    }
-    content::MenuRunSummary Run(const std::string& steps, bool autoplay = false) {
-        std::string error;
-        auto parsed = content::ParseMenuScript(steps, error);
-        EXPECT_TRUE(parsed) << error;
-        if (!parsed) return {};
-        content::MenuScript script(world(), *parsed, autoplay);
-        for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
-            Frames(1);
-            if (!script.AfterFrame()) break;
-        }
-        EXPECT_EQ(script.summary().result, "done") << script.summary().error;
-        return script.summary();
-    }
     // The caption of the shown unlock button of `panel`.
     std::string UnlockCaption(const engine::Ref<engine::GameObject>& button) {
         const engine::Transform* c = button->transform().Find("Caption");
         return c ? c->gameObject().GetComponent<engine::ui::Label>()->text : "";
     }
     int Stored(const std::string& key) { return engine::settings::Current().GetInt(key, 0); }
-
-    std::unique_ptr<content::Content> content_;
 };
 
 TEST_F(OfflineUnlockTest, ThreeRacesWithTheCoupeEarnTheBuggy) {

@@ -20,7 +20,7 @@
 #include "racing/ui/game_ui.h"
 #include "racing/ui/player_settings.h"
 #include "racing/ui/stored_progress.h"
-#include "support/world_fixture.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -28,28 +28,23 @@ namespace keys = Racing::UI::StoredProgress;
 using Racing::UI::GameUI;
 using Racing::UI::PlayerSettings;
 
-class SettingsPanelTest : public testing_support::WorldTest {
+class SettingsPanelTest : public testing_support::GameTest {
   protected:
     void SetUp() override {
-        WorldTest::SetUp();
         path_ = std::filesystem::temp_directory_path() /
                 ("settings_panel_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
         std::filesystem::remove(path_);
-        engine::ads::SetCurrentService(nullptr);
-        StartProgram();
+        GameTest::SetUp();
     }
     void TearDown() override {
-        world_.reset();
-        content_.reset();
+        GameTest::TearDown();
         engine::settings::Use(store_.get());
         disk_.reset();
         std::filesystem::remove(path_);
-        engine::ui::SetTextScale(1);
-        WorldTest::TearDown();
     }
     // A fresh start of the program on the file.
-    void StartProgram() {
+    void StartProgram() override {
         world_.reset();
         content_.reset();
         engine::settings::Use(store_.get());
@@ -58,23 +53,7 @@ class SettingsPanelTest : public testing_support::WorldTest {
         ASSERT_TRUE(disk_->IsPersistent());
         engine::settings::Use(disk_.get());
         engine::ui::SetTextScale(1);
-        world_ = std::make_unique<engine::World>();
-        content_ = content::Boot(world(), RACING_DATA_DIR);
-        engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
-        Frames(2);
-    }
-    content::MenuRunSummary Run(const std::string& steps) {
-        std::string error;
-        auto parsed = content::ParseMenuScript(steps, error);
-        EXPECT_TRUE(parsed) << error;
-        if (!parsed) return {};
-        content::MenuScript script(world(), *parsed, false);
-        for (int frame = 0; frame < 60 * 60 * 5; ++frame) {
-            Frames(1);
-            if (!script.AfterFrame()) break;
-        }
-        EXPECT_EQ(script.summary().result, "done") << script.summary().error;
-        return script.summary();
+        GameTest::StartProgram();
     }
     std::string Screen() { return GameUI::instance->ScreenName(); }
     bool Shown(std::string_view button) {
@@ -90,7 +69,6 @@ class SettingsPanelTest : public testing_support::WorldTest {
   protected:
     std::filesystem::path path_;
     std::unique_ptr<engine::SettingsStore> disk_;
-    std::unique_ptr<content::Content> content_;
     int heard_ = 0;
 };
 

@@ -20,6 +20,11 @@ constexpr std::size_t kFineClasses = kFineLargest / kStep;  // 16..1024
 constexpr std::size_t kCoarseClasses = std::bit_width(kLargestKept) - std::bit_width(kFineLargest);  // 2K..1M
 
 constexpr std::size_t kClasses = kFineClasses + kCoarseClasses;
+// Every block is the heap's (aligned for any fundamental type) and a whole number of steps long, so what the
+// header promises holds for each size class.
+static_assert(kStep % __STDCPP_DEFAULT_NEW_ALIGNMENT__ == 0 &&
+                  __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= alignof(std::max_align_t),
+              "kept blocks must keep the heap's alignment");
 // When a size runs out, its population doubles (at least 4 blocks, at most this many bytes at once), so a
 // moment a little busier than any before finds a spare block.
 constexpr std::size_t kBatchBytes = 64 * 1024;
@@ -103,7 +108,8 @@ void* Allocate(std::size_t size) {
     }
     void* block = shelf.back();
     shelf.pop_back();
-    Unpoison(block, bytes);
+    // Only what was asked for: the rest of the block stays poisoned, so writing past the end is caught.
+    Unpoison(block, size);
     return block;
 }
 

@@ -9,8 +9,9 @@
 // Any thread may allocate and release (a short lock guards the shelves).
 //
 // Under AddressSanitizer a block waiting for reuse is poisoned (and so is a destroyed scene object waiting in
-// its slot), so a stale pointer into something destroyed is still reported as a use after free; the leak
-// check sees kept blocks as reachable.
+// its slot), so a stale pointer into something destroyed is still reported as a use after free; a block in
+// use is open for the bytes asked for only, so a write past them is reported as an overflow; the leak check
+// sees kept blocks as reachable.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,7 +42,10 @@ struct BlockAllocator {
     BlockAllocator() = default;
     template <class U>
     BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
-    T* allocate(std::size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "kept blocks have fundamental alignment only");
+        return static_cast<T*>(Allocate(n * sizeof(T)));
+    }
     void deallocate(T* p, std::size_t n) noexcept { Release(p, n * sizeof(T)); }
     template <class U>
     friend bool operator==(const BlockAllocator&, const BlockAllocator<U>&) noexcept {

@@ -49,7 +49,7 @@ bool StartElsewhere(std::function<void()>& work, unsigned long& handle) {
         work = std::move(owned->work);
         return false;
     }
-    owned.release();  // the thread's now
+    static_cast<void>(owned.release());  // the thread's now
     handle = static_cast<unsigned long>(thread);
     return true;
 }

@@ -113,7 +113,7 @@ void main() {
 }
 )";
 
-// The user interface: ImGui's vertices (pixel position, uv, packed colour) over a font atlas.
+// The user interface: vertices in pixels (position, uv, packed colour), over the font atlas or none.
 inline constexpr const char* kUiVertex = R"(
 precision highp float;
 layout(location = 0) in vec2 aPosition;
@@ -129,20 +129,20 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(
+// Interface text: the atlas holds each texel's coverage in its red channel.
+inline constexpr const char* kUiTextFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = vColor * texture(uAtlas, vUv);
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 
-// Filled shapes of the interface: the same vertices, no texture to read. (ImGui draws them with the atlas'
-// white pixel, so the colour is the same; a software rasteriser fills them at a fraction of the cost.)
-inline constexpr const char* kUiSolidFragment = R"(
+// Filled shapes of the interface: the same vertices, no texture to read.
+inline constexpr const char* kUiShapeFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;

@@ -16,7 +16,7 @@
 #include "engine/time/fixed_step.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
-#include "platform/sdl/gl_ui.h"
+#include "platform/gl/ui_painter.h"
 #include "platform/sdl/input_translation.h"
 #include "platform/sdl/muted_stderr.h"
 #include "platform/sdl/quick_video_start.h"
@@ -26,6 +26,9 @@ namespace platform::sdl {
 using gl::FrameStats;
 using gl::Renderer;
 namespace {
+
+// The interface font: Debian's fonts-dejavu-core, which the game depends on.
+constexpr const char* kInterfaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 constexpr float kFixedStep = 1.0f / 60.0f;  // seconds a frame when a frame count is given
 WindowFrameStats lastStats;
@@ -171,7 +174,7 @@ int RunWindow(engine::World& world, const WindowOptions& options, const std::fun
 
     int code = 0;
     {
-        Renderer renderer(world, std::make_unique<UiRenderer>());
+        Renderer renderer(world, std::make_unique<gl::UiPainter>(kInterfaceFont));
         std::string why;
         if (!renderer.Init(&why)) return Fail(why);
         renderer.AllowClearAhead(options.clearAhead);

@@ -26,13 +26,15 @@
 #include "engine/ui/controls.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/gl/ui_painter.h"
 #include "platform/web/web_gamepad.h"
-#include "platform/web/web_ui.h"
 
 namespace platform::web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// The interface font, cut to Latin-1 and packed with the page (pack_data.py).
+constexpr const char* kInterfaceFont = "/data/fonts/interface.ttf";
 
 constexpr float kStep = 1.0f / 60.0f;  // seconds of one simulation step
 
@@ -312,7 +314,7 @@ int RunPage(engine::World& world, std::function<std::string()> gameState) {
     }
     emscripten_webgl_make_context_current(context);
 
-    page.renderer = std::make_unique<gl::Renderer>(world, std::make_unique<WebUiPainter>());
+    page.renderer = std::make_unique<gl::Renderer>(world, std::make_unique<gl::UiPainter>(kInterfaceFont));
     std::string why;
     if (!page.renderer->Init(&why)) {
         engine::log::Error("Page", why);

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_tree.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/settings_panel.h"
+#include "support/menu_screens.h"
 #include "window_fixture.h"
 
 namespace {
@@ -27,56 +28,18 @@ double Luminance(double r, double g, double b) {
 
 TEST_F(MenuContrast, EveryMenuTextStandsOutFromWhatIsDrawnBehindIt) {
     using Racing::UI::GameUI;
-    using Racing::UI::SettingsPanel;
     engine::ads::SetCurrentService(nullptr);
     const auto content = content::Boot(world(), RACING_DATA_DIR);
     engine::SceneManager::LoadSceneAsync(content::kGameSceneIndex, engine::LoadSceneMode::Single);
     Frames(3);
     GameUI& ui = *GameUI::instance;
     const struct {
-        const char* screen;
-        void (*open)(GameUI&);
-    } screens[] = {
-        {"MainMenu", [](GameUI& g) { g.OnMainMenu(); }},
-        {"Garage",
-         [](GameUI& g) {
-             g.OnGarage();
-             g.OnNextCar(false);  // the locked car
-         }},
-        {"TrackChoice",
-         [](GameUI& g) {
-             g.OnSelectTrack();
-             g.OnNextTrack(false);
-         }},
-        {"Settings",
-         [](GameUI& g) {
-             g.OnMainMenu();
-             SettingsPanel::instance->Open(false);
-         }},
-        {"Privacy",
-         [](GameUI& g) {
-             SettingsPanel::instance->Close();
-             g.OnPrivacy(true);
-         }},
-        {"Paused",
-         [](GameUI& g) {
-             g.OnPrivacy(false);
-             g.OnStart();
-             g.OnPause(true);
-         }},
-        {"Win",
-         [](GameUI& g) {
-             g.OnPause(false);
-             g.ShowWin(95);
-         }},
-    };
-    const struct {
         const char* name;
         int width, height;
     } shapes[] = {{"9:19.5", 390, 844}, {"16:9", 1280, 720}, {"21:9", 1680, 720}};
     engine::ui::UiDrawList list;
     int measured = 0;
-    for (const auto& s : screens) {
+    for (const auto& s : testing_support::kEveryMenuScreen) {
         s.open(ui);
         for (const auto& shape : shapes) {
             const std::string path =

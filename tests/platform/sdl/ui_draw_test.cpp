@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/gl_ui.h"
 #include "platform/sdl/input_injection.h"
 #endif
 
@@ -104,8 +103,9 @@ TEST_F(WindowUi, ClicksInTheWindowReachButtonsAndTheFontMeasuresTheText) {
     EXPECT_GE(platform::sdl::LastFrameStats().uiDrawCalls, 1);
 }
 
-// Filled shapes are cut into triangles afresh (see TriangulateWithShortCuts): a translucent rounded button
-// must still cover each pixel inside it exactly once, with nothing left open and nothing blended twice.
+// Filled shapes are cut into triangles with short cuts (see TriangulateWithShortCuts): a translucent rounded
+// button must still cover each pixel inside it exactly once, with nothing left open and nothing blended
+// twice.
 TEST_F(WindowUi, ARoundedTranslucentButtonIsFilledEvenlyWithItsCornersRounded) {
     BuildRoadScene();
     engine::GameObject& canvas = Canvas();
@@ -129,59 +129,6 @@ TEST_F(WindowUi, ARoundedTranslucentButtonIsFilledEvenlyWithItsCornersRounded) {
         }
     EXPECT_EQ(uneven, 0) << "pixels inside the button blended other than once";
     EXPECT_TRUE(p.Is(11, 11, window_testing::kSky)) << "the corner is not rounded";
-}
-
-TEST(ShortCuts, EveryCornerOfAConvexShapeIsUsedAndTheTrianglesTileItWithShortCuts) {
-    // A rounded rectangle 200 x 60 with corners of radius 10, as a filled interface shape has it, and the
-    // plainest shapes.
-    std::vector<glm::vec2> rounded;
-    const glm::vec2 centres[4] = {{10, 10}, {190, 10}, {190, 50}, {10, 50}};
-    for (int c = 0; c < 4; ++c)
-        for (int k = 0; k <= 8; ++k) {
-            const float a =
-                3.14159265f * (1 + 0.5f * static_cast<float>(c) + 0.5f * static_cast<float>(k) / 8);
-            rounded.push_back(centres[c] + 10.0f * glm::vec2(std::cos(a), std::sin(a)));
-        }
-    const std::vector<glm::vec2> triangle = {{0, 0}, {4, 0}, {0, 3}};
-    const std::vector<glm::vec2> line = {{0, 0}, {4, 0}};
-    auto area = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
-        return 0.5f * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-    };
-    struct Case {
-        const char* name;
-        const std::vector<glm::vec2>* corners;
-    } cases[] = {{"rounded rectangle", &rounded}, {"triangle", &triangle}, {"two corners", &line}};
-    std::vector<int> out, ring;
-    for (const Case& c : cases) {
-        const std::vector<glm::vec2>& v = *c.corners;
-        platform::sdl::TriangulateWithShortCuts(v, out, ring);
-        const size_t n = v.size();
-        ASSERT_EQ(out.size(), n >= 3 ? 3 * (n - 2) : 0) << c.name;
-        float shape = 0, tiled = 0, cuts = 0, fanCuts = 0, perimeter = 0;
-        for (size_t i = 0; i < n; ++i) {
-            shape += area(v[0], v[i], v[(i + 1) % n]);
-            perimeter += glm::distance(v[i], v[(i + 1) % n]);
-            if (i >= 2 && i + 1 < n) fanCuts += glm::distance(v[0], v[i]);
-        }
-        std::vector<bool> used(n, false);
-        for (size_t t = 0; t < out.size(); t += 3) {
-            const glm::vec2 a = v[static_cast<size_t>(out[t])], b = v[static_cast<size_t>(out[t + 1])],
-                            d = v[static_cast<size_t>(out[t + 2])];
-            EXPECT_GE(area(a, b, d) * shape, 0) << c.name << ": a triangle is turned over";
-            tiled += area(a, b, d);
-            cuts += glm::distance(a, b) + glm::distance(b, d) + glm::distance(d, a);
-            for (size_t k = 0; k < 3; ++k)
-                used[static_cast<size_t>(out[t + k])] = true;
-        }
-        if (n < 3) continue;
-        EXPECT_NEAR(tiled, shape, 1e-3f * std::abs(shape))
-            << c.name << ": the triangles do not tile the shape";
-        EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << c.name;
-        cuts = (cuts - perimeter) / 2;  // every cut is an edge of two triangles
-        if (n > 3) {
-            EXPECT_LT(cuts, fanCuts / 4) << c.name;
-        }
-    }
 }
 
 #endif

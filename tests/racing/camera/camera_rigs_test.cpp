@@ -8,19 +8,15 @@
 #include "racing/camera/camera_controller_checkpointed.h"
 #include "racing/camera/camera_controller_parented.h"
 #include "racing/camera/camera_controller_targeted.h"
+#include "support/near.h"
 #include "support/world_fixture.h"
 
 namespace {
 using engine::Vec3;
+using testing_support::Near;
 using namespace Racing::Camera;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 class CameraRigsTest : public testing_support::WorldTest {
   protected:
@@ -50,18 +46,18 @@ TEST_F(CameraRigsTest, TheChaseRigSitsOnItsOffsetPointAndKeepsItsPoseOnceTheTarg
     const engine::Transform& t = car->transform();
     auto wanted = [&] { return t.position() + 1.0f * t.right() + 3.0f * t.up() - 8.0f * t.forward(); };
     rig.SetTarget(car->transform());
-    ExpectNear(rig.transform().position(), wanted());
+    EXPECT_TRUE(Near(rig.transform().position(), wanted(), 1e-3f));
     for (int i = 0; i < 5; ++i) {
         mover->transform().SetPosition(mover->transform().position() + Vec3(0, 0, 2));
         Frames(1);
-        ExpectNear(rig.transform().position(), wanted());
-        ExpectNear(rig.transform().forward(),
-                   engine::Normalized(t.position() + 10.0f * t.forward() - wanted()));
+        EXPECT_TRUE(Near(rig.transform().position(), wanted(), 1e-3f));
+        EXPECT_TRUE(Near(rig.transform().forward(),
+                         engine::Normalized(t.position() + 10.0f * t.forward() - wanted()), 1e-3f));
     }
     const Vec3 kept = rig.transform().position();
     world().Destroy(car);
     Frames(2);
-    ExpectNear(rig.transform().position(), kept);
+    EXPECT_TRUE(Near(rig.transform().position(), kept, 1e-3f));
 }
 
 TEST_F(CameraRigsTest, TheChaseRigStepsAtItsSpeedWhenItGlides) {
@@ -115,7 +111,8 @@ TEST_F(CameraRigsTest, TheLaneRigRidesBehindNoFasterThanTheCarAndRollsWithTheMov
     const Vec3 wanted = lane[19].position + Vec3(0, 5, 0);
     Frames(1, kDt);
     EXPECT_NEAR(engine::Distance(Vec3(0), rigObject.transform().position()), 30 * kDt, 1e-4f);
-    ExpectNear(engine::Normalized(rigObject.transform().position()), engine::Normalized(wanted));
+    EXPECT_TRUE(
+        Near(engine::Normalized(rigObject.transform().position()), engine::Normalized(wanted), 1e-3f));
     EXPECT_NEAR(rig.zShift, 60 * kDt, 1e-4f);
 
     rig.SetSpeedOffset(true);
@@ -162,20 +159,21 @@ TEST_F(CameraRigsTest, TheFixedRigSitsUnderTheCarAndGlidesToItsBoostPlaceAndBack
     });
     rig.SetParent(car->transform());
     EXPECT_EQ(rigObject.transform().parent(), &car->transform());
-    ExpectNear(rigObject.transform().localPosition(), {1, 2, -4});
-    ExpectNear(rigObject.transform().localEulerAngles(), {10, 0, 0});
+    EXPECT_TRUE(Near(rigObject.transform().localPosition(), {1, 2, -4}, 1e-3f));
+    EXPECT_TRUE(Near(rigObject.transform().localEulerAngles(), {10, 0, 0}, 1e-3f));
 
     rig.OverrideOffset({2, 4, -2}, {0, 0, 0});
     rig.SetSpeedOffset(true);
     Frames(40, kDt);
-    ExpectNear(rigObject.transform().localPosition(), {0, 6, -3});
+    EXPECT_TRUE(Near(rigObject.transform().localPosition(), {0, 6, -3}, 1e-3f));
 
     rig.Unparent();
     EXPECT_EQ(rigObject.transform().parent(), nullptr);
     EXPECT_TRUE(rig.isOffsetOverrided);
     rig.SetSpeedOffset(false);
     Frames(40, kDt);
-    ExpectNear(rigObject.transform().localPosition(), {2, 4, -2});  // back to the override, which stays
+    EXPECT_TRUE(
+        Near(rigObject.transform().localPosition(), {2, 4, -2}, 1e-3f));  // back to the override, which stays
 }
 
 TEST_F(CameraRigsTest, ThePivotRigFliesInFromFarAndChasesThePivot) {
@@ -195,16 +193,16 @@ TEST_F(CameraRigsTest, ThePivotRigFliesInFromFarAndChasesThePivot) {
     rig.SetTarget(car->transform());
     const engine::Transform& p = pivot.transform();
     EXPECT_EQ(p.parent(), &car->transform());
-    ExpectNear(p.localPosition(), {0, 3, -8});
+    EXPECT_TRUE(Near(p.localPosition(), {0, 3, -8}, 1e-3f));
     const Vec3 start = p.position() + 500.0f * p.up() - 500.0f * p.forward();
-    ExpectNear(rigObject.transform().position(), start);
-    ExpectNear(rigObject.transform().forward(), engine::Normalized(p.position() - start));
+    EXPECT_TRUE(Near(rigObject.transform().position(), start, 1e-3f));
+    EXPECT_TRUE(Near(rigObject.transform().forward(), engine::Normalized(p.position() - start), 1e-3f));
 
     const engine::Quat before = rigObject.transform().rotation();
     Frames(1, kDt);
     EXPECT_NEAR(engine::Distance(start, rigObject.transform().position()), 100 * kDt, 1e-3f);
     const engine::Quat blended = engine::SlerpClamped(before, p.rotation(), kDt * 6);
-    ExpectNear(rigObject.transform().forward(), blended * engine::kForward);
+    EXPECT_TRUE(Near(rigObject.transform().forward(), blended * engine::kForward, 1e-3f));
 
     rig.Untarget();
     EXPECT_FALSE(rig.isTargeted);

@@ -5,20 +5,16 @@
 
 #include <glm/gtx/vector_angle.hpp>
 
+#include "support/near.h"
 #include "support/world_fixture.h"
 
 namespace {
 using engine::Vec3;
 using Racing::Utils::Rotator;
 using Racing::Utils::RotatorUniversal;
+using testing_support::Near;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 class RotatorTest : public testing_support::WorldTest {};
 
@@ -55,8 +51,8 @@ TEST_F(RotatorTest, ARotatorTurnsAboutItsOwnForwardAxisInPlace) {
     const Vec3 forward = obj.transform().forward();
     const Vec3 up = obj.transform().up();
     Frames(30, kDt);
-    ExpectNear(obj.transform().position(), {3, 1, -2});
-    ExpectNear(obj.transform().forward(), forward);
+    EXPECT_TRUE(Near(obj.transform().position(), {3, 1, -2}));
+    EXPECT_TRUE(Near(obj.transform().forward(), forward));
     const float turned = glm::degrees(glm::orientedAngle(up, obj.transform().up(), forward));
     EXPECT_NEAR(turned, 30 * kDt * rotator.speed, 0.05f);
 }
@@ -72,9 +68,9 @@ TEST_F(RotatorTest, ATiltedUniversalRotatorTurnsAboutTheWorldAxis) {
     });
     Frames(60, kDt);
     const engine::Quat wanted = engine::AngleAxis(60 * kDt * rotator.speed, engine::kUp) * tilt;
-    ExpectNear(obj.transform().forward(), wanted * engine::kForward);
-    ExpectNear(obj.transform().up(), wanted * engine::kUp);
-    ExpectNear(obj.transform().position(), {5, 0, 5});
+    EXPECT_TRUE(Near(obj.transform().forward(), wanted * engine::kForward));
+    EXPECT_TRUE(Near(obj.transform().up(), wanted * engine::kUp));
+    EXPECT_TRUE(Near(obj.transform().position(), {5, 0, 5}));
 }
 
 }  // namespace

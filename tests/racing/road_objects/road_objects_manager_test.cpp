@@ -8,10 +8,12 @@
 
 #include "racing/effects/object_state_listener.h"
 #include "racing/road_objects/road_fixture.h"
+#include "support/near.h"
 
 namespace {
 using engine::GameObject;
 using engine::Vec3;
+using testing_support::Near;
 using Access = Racing::RoadObjectsManagerTestAccess;
 
 class SpawnerTest : public testing_support::RoadTest {
@@ -22,11 +24,6 @@ class SpawnerTest : public testing_support::RoadTest {
         return config ? config->ItemsInUse() : -1;
     }
 };
-
-void ExpectNear(Vec3 a, Vec3 b, const char* what) {
-    EXPECT_NEAR(engine::Distance(a, b), 0, 1e-4f) << what << ": (" << a.x << ", " << a.y << ", " << a.z
-                                                  << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
-}
 
 TEST_F(SpawnerTest, InitClearsThePoolAndMakesTheFourPools) {
     GameObject& stray = world().CreateTemplate("Stray");
@@ -197,10 +194,10 @@ TEST_F(SpawnerTest, APickUpFloatsAboveItsCheckpointFacingTheOncomingCarTiltedWit
     ASSERT_EQ(Placed(), 1u);
     const auto& placed = spawner().PointsByObjects()[0];
     const engine::Transform& t = placed.object->transform();
-    ExpectNear(t.position(), placed.point->position + Vec3(0, 0.8f, 0), "position");
-    ExpectNear(t.up(), banked, "up follows the road normal");
+    EXPECT_TRUE(Near(t.position(), placed.point->position + Vec3(0, 0.8f, 0))) << "position";
+    EXPECT_TRUE(Near(t.up(), banked)) << "up follows the road normal";
     // The predecessor lies at lower z: the pick-up looks back along -z, turned by the same tilt.
-    ExpectNear(t.forward(), engine::FromToRotation(engine::kUp, banked) * Vec3(0, 0, -1), "forward");
+    EXPECT_TRUE(Near(t.forward(), engine::FromToRotation(engine::kUp, banked) * Vec3(0, 0, -1))) << "forward";
     EXPECT_EQ(t.parent(), &level().transform());
     EXPECT_TRUE(placed.object->activeInHierarchy());
 }
@@ -213,8 +210,8 @@ TEST_F(SpawnerTest, AnObstacleStandsWithItsForwardAxisAlongTheRoadNormal) {
     const auto& placed = spawner().PointsByObjects()[0];
     const engine::Transform& t = placed.object->transform();
     EXPECT_TRUE(placed.object->CompareTag("obstacle"));
-    ExpectNear(t.position(), placed.point->position + Vec3(0, 0.8f, 0), "position");
-    ExpectNear(t.forward(), banked, "forward");
+    EXPECT_TRUE(Near(t.position(), placed.point->position + Vec3(0, 0.8f, 0))) << "position";
+    EXPECT_TRUE(Near(t.forward(), banked)) << "forward";
     EXPECT_EQ(t.parent(), &level().transform());
 }
 

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+#include "support/near.h"
+
 namespace Racing::Utils {
 namespace {
+using testing_support::Near;
 
 using engine::Vec3;
-
-void ExpectNear(Vec3 actual, Vec3 expected, const std::string& what, float tol = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tol) << what;
-    EXPECT_NEAR(actual.y, expected.y, tol) << what;
-    EXPECT_NEAR(actual.z, expected.z, tol) << what;
-}
 
 Lane Square() {
     Lane lane;
@@ -34,8 +31,8 @@ TEST(BezierTest, GetCheckpointOnTheSquare) {
     };
     for (const auto& c : cases) {
         const Checkpoint p = Bezier::GetCheckpoint(lane, c.t);
-        ExpectNear(p.position, c.position, "t = " + std::to_string(c.t));
-        ExpectNear(p.normal, Vec3(0, 1, 0), "normal at t = " + std::to_string(c.t));
+        EXPECT_TRUE(Near(p.position, c.position, 1e-5f)) << "t = " + std::to_string(c.t);
+        EXPECT_TRUE(Near(p.normal, Vec3(0, 1, 0), 1e-5f)) << "normal at t = " + std::to_string(c.t);
     }
     // A worked example: s = 0.5, i = 0, control points 0..3.
     EXPECT_EQ(Bezier::GetCheckpoint(lane, 0.125f).position, Vec3(11.25f, 0, 5));
@@ -71,9 +68,9 @@ TEST(BezierTest, SingleCheckpointGivesItsPositionAndAZeroNormal) {
 
 TEST(BezierTest, TwoCheckpointsUseEntriesZeroOneZeroOne) {
     const Lane lane{{Vec3(0, 0, 0), Vec3(0, 1, 0)}, {Vec3(10, 0, 0), Vec3(0, 1, 0)}};
-    ExpectNear(Bezier::GetCheckpoint(lane, 0).position, Vec3(10, 0, 0), "t = 0");
-    ExpectNear(Bezier::GetCheckpoint(lane, 0.5f).position, Vec3(0, 0, 0), "t = 0.5");
-    ExpectNear(Bezier::GetCheckpoint(lane, 1).position, Vec3(10, 0, 0), "t = 1");
+    EXPECT_TRUE(Near(Bezier::GetCheckpoint(lane, 0).position, Vec3(10, 0, 0), 1e-5f)) << "t = 0";
+    EXPECT_TRUE(Near(Bezier::GetCheckpoint(lane, 0.5f).position, Vec3(0, 0, 0), 1e-5f)) << "t = 0.5";
+    EXPECT_TRUE(Near(Bezier::GetCheckpoint(lane, 1).position, Vec3(10, 0, 0), 1e-5f)) << "t = 1";
 }
 
 TEST(BezierTest, WAndACoincidingAwayFromThePositionGiveANormalised) {
@@ -89,7 +86,7 @@ TEST(BezierTest, WAndACoincidingAwayFromThePositionGiveANormalised) {
     const Checkpoint c = Bezier::GetCheckpoint(lane, 0.125f);  // s = 0.5 in segment 0
     ASSERT_NE(c.position, p);
     const float h = std::sqrt(0.5f);
-    ExpectNear(c.normal, Vec3(0, h, h), "A's normal");
+    EXPECT_TRUE(Near(c.normal, Vec3(0, h, h), 1e-5f)) << "A's normal";
 }
 
 TEST(BezierTest, CancellingNormalsGiveTheZeroVector) {
@@ -100,7 +97,7 @@ TEST(BezierTest, CancellingNormalsGiveTheZeroVector) {
                     {Vec3(10, 0, 0), Vec3(0, -1, 0)},
                     {Vec3(20, 0, 0), Vec3(0, 1, 0)}};
     const Checkpoint c = Bezier::GetCheckpoint(lane, 0.125f);
-    ExpectNear(c.position, Vec3(5, 0, 0), "midpoint");
+    EXPECT_TRUE(Near(c.position, Vec3(5, 0, 0), 1e-5f)) << "midpoint";
     EXPECT_EQ(c.normal, Vec3(0));
 }
 
@@ -113,7 +110,7 @@ TEST(BezierTest, NormalTiesPickTheEarlierControlPoint) {
                     {Vec3(20, 0, 0), Vec3(0, 1, 0)}};
     const Checkpoint c = Bezier::GetCheckpoint(lane, 0.125f);
     const float h = std::sqrt(0.5f);
-    ExpectNear(c.normal, Vec3(h, 0, h), "average");
+    EXPECT_TRUE(Near(c.normal, Vec3(h, 0, h), 1e-5f)) << "average";
 }
 
 TEST(BezierTest, GetPoint3ClampsT) {
@@ -122,17 +119,17 @@ TEST(BezierTest, GetPoint3ClampsT) {
         {-1.0f, {0, 0, 0}}, {0.0f, {0, 0, 0}}, {0.5f, {1.5f, 1, 0}}, {1.0f, {4, 0, 0}}, {2.0f, {4, 0, 0}},
     };
     for (const auto& c : cases)
-        ExpectNear(Bezier::GetPoint3(pts, c.t), c.position, std::to_string(c.t));
+        EXPECT_TRUE(Near(Bezier::GetPoint3(pts, c.t), c.position, 1e-5f)) << std::to_string(c.t);
 }
 
 TEST(BezierTest, GetPoint4RunsFromTheSecondToTheSecondLast) {
     const std::vector<Vec3> line{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0)};
-    ExpectNear(Bezier::GetPoint4(line, 0.5f), Vec3(1.5f, 0, 0), "worked example");
-    ExpectNear(Bezier::GetPoint4(line, 0.0f), Vec3(1, 0, 0), "t = 0");
-    ExpectNear(Bezier::GetPoint4(line, 1.0f), Vec3(2, 0, 0), "t = 1");
+    EXPECT_TRUE(Near(Bezier::GetPoint4(line, 0.5f), Vec3(1.5f, 0, 0), 1e-5f)) << "worked example";
+    EXPECT_TRUE(Near(Bezier::GetPoint4(line, 0.0f), Vec3(1, 0, 0), 1e-5f)) << "t = 0";
+    EXPECT_TRUE(Near(Bezier::GetPoint4(line, 1.0f), Vec3(2, 0, 0), 1e-5f)) << "t = 1";
     const std::vector<Vec3> longer{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 5, 0), Vec3(3, 0, 0), Vec3(4, 0, 0)};
-    ExpectNear(Bezier::GetPoint4(longer, 0.5f), Vec3(2, 5, 0), "middle of five");
-    ExpectNear(Bezier::GetPoint4(longer, 1.0f), Vec3(3, 0, 0), "end of five");
+    EXPECT_TRUE(Near(Bezier::GetPoint4(longer, 0.5f), Vec3(2, 5, 0), 1e-5f)) << "middle of five";
+    EXPECT_TRUE(Near(Bezier::GetPoint4(longer, 1.0f), Vec3(3, 0, 0), 1e-5f)) << "end of five";
 }
 
 TEST(BezierTest, PathControlPointsOpenAndClosed) {
@@ -151,8 +148,8 @@ TEST(BezierTest, PathControlPointsOpenAndClosed) {
         ASSERT_EQ(a.size(), c.expected.size());
         for (size_t k = 0; k < a.size(); ++k)
             EXPECT_EQ(a[k], c.expected[k]) << k;
-        ExpectNear(Bezier::GetPoint4(a, 0), c.path.front(), "start");
-        ExpectNear(Bezier::GetPoint4(a, 1), c.path.back(), "end");
+        EXPECT_TRUE(Near(Bezier::GetPoint4(a, 0), c.path.front(), 1e-5f)) << "start";
+        EXPECT_TRUE(Near(Bezier::GetPoint4(a, 1), c.path.back(), 1e-5f)) << "end";
     }
 }
 

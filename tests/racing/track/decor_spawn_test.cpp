@@ -7,20 +7,16 @@
 #include "engine/render/mesh_renderer.h"
 #include "racing/effects/race_color_changer_controller.h"
 #include "racing/track/level_info.h"
+#include "support/near.h"
 #include "support/world_fixture.h"
 
 namespace {
 using engine::Vec3;
 using Racing::DecorInfo;
 using Racing::LevelInfo;
+using testing_support::Near;
 
 constexpr int kLaneCount = 200;
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 class DecorSpawnTest : public testing_support::WorldTest {
   protected:
@@ -159,16 +155,17 @@ TEST_F(DecorSpawnTest, OrientationLooksBackAlongTheLaneOrAtTheNextPointAtTheStar
                })});
     const auto& placed = level.DecorObjects();
     ASSERT_EQ(placed.size(), 4u);
-    ExpectNear(placed[0]->transform().forward(), {0, 0, 1});   // j = 0 looks at lane[1]
-    ExpectNear(placed[1]->transform().forward(), {0, 0, -1});  // back toward the oncoming car
+    EXPECT_TRUE(Near(placed[0]->transform().forward(), {0, 0, 1}, 1e-3f));   // j = 0 looks at lane[1]
+    EXPECT_TRUE(Near(placed[1]->transform().forward(), {0, 0, -1}, 1e-3f));  // back toward the oncoming car
     // Looking back (a half turn about y) then 90 degrees about its own up: its forward is world -x.
     const engine::Quat look = engine::LookRotation({0, 0, -1});
-    ExpectNear(placed[2]->transform().forward(), look * engine::Euler({0, 90, 0}) * engine::kForward);
-    ExpectNear(placed[2]->transform().forward(), {-1, 0, 0});
+    EXPECT_TRUE(
+        Near(placed[2]->transform().forward(), look * engine::Euler({0, 90, 0}) * engine::kForward, 1e-3f));
+    EXPECT_TRUE(Near(placed[2]->transform().forward(), {-1, 0, 0}, 1e-3f));
     // Euler order z, then x, then y.
     const engine::Quat zxy = engine::AngleAxis(0, engine::kUp) * engine::AngleAxis(30, engine::kRight) *
                              engine::AngleAxis(20, engine::kForward);
-    ExpectNear(placed[3]->transform().up(), zxy * engine::kUp);
+    EXPECT_TRUE(Near(placed[3]->transform().up(), zxy * engine::kUp, 1e-3f));
 }
 
 TEST_F(DecorSpawnTest, TheOffsetGoesAlongTheForwardAxisToARandomSideOnlyWhenAsked) {

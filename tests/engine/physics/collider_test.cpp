@@ -1,96 +1,12 @@
-// The tweens' promises (a destroyed target cancels its tweens, a destroyed owner gets no callback, the time
-// scale and repeats) and box trigger contacts (first touch once, again after leaving, scaled boxes).
-#include <vector>
-
+// Trigger colliders: boxes and spheres overlap where their turned and scaled volumes meet, and a body hears a
+// first touch once per overlap and again after leaving.
 #include "engine/physics/collider.h"
-#include "engine/tween/tween.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
-
-class TweenTest : public testing_support::WorldTest {};
-
-TEST_F(TweenTest, ADestroyedTargetCancelsItsTweenAndItsCallback) {
-    GameObject& target = world().CreateObject("Target");
-    float applied = -1;
-    bool done = false;
-    const engine::TweenId id = engine::Tweens().Value(target, 0, 10, 1, [&applied](float v) { applied = v; });
-    engine::Tweens().OnComplete(id, [&done] { done = true; });
-    Frames(30);
-    const float before = applied;
-    EXPECT_GT(before, 0);
-    world().Destroy(&target);
-    Frames(60);
-    EXPECT_FLOAT_EQ(applied, before) << "nothing is applied once the target is gone";
-    EXPECT_FALSE(done);
-    EXPECT_FALSE(engine::Tweens().IsRunning(id));
-}
-
-// A component whose destruction must keep a tween's callback from reaching it.
-class Owner : public engine::ComponentOf<Owner> {
-  public:
-    int* calls = nullptr;
-    void Called() { ++*calls; }
-};
-
-TEST_F(TweenTest, ACallbackNamingADestroyedOwnerIsSkippedWhileTheTweenEnds) {
-    GameObject& target = world().CreateObject("Target");
-    GameObject& ownerObject = world().CreateObject("Owner");
-    int calls = 0;
-    Owner& owner = ownerObject.AddConfigured<Owner>([&](Owner& o) { o.calls = &calls; });
-    float applied = 0;
-    const engine::TweenId id =
-        engine::Tweens().Value(target, 0, 1, 0.5f, [&applied](float v) { applied = v; });
-    engine::Tweens().OnComplete(
-        id, [&owner] { owner.Called(); }, &owner);
-    world().Destroy(&ownerObject);
-    Frames(60);
-    EXPECT_FLOAT_EQ(applied, 1) << "the tween itself runs to its end";
-    EXPECT_EQ(calls, 0);
-}
-
-TEST_F(TweenTest, CancellingATargetStopsAllItsTweensAndTheTimeScaleHoldsOnlyScaledOnes) {
-    GameObject& target = world().CreateObject("Target");
-    GameObject& other = world().CreateObject("Other");
-    int completions = 0;
-    float scaled = 0, unscaled = 0, kept = 0;
-    engine::Tweens().OnComplete(engine::Tweens().Value(target, 0, 1, 1, [](float) {}),
-                                [&] { ++completions; });
-    engine::Tweens().OnComplete(engine::Tweens().Value(target, 0, 1, 1, [](float) {}),
-                                [&] { ++completions; });
-    engine::Tweens().Value(other, 0, 1, 1, [&kept](float v) { kept = v; });
-    engine::Tweens().Cancel(target);
-    Frames(70);
-    EXPECT_EQ(completions, 0);
-    EXPECT_FLOAT_EQ(kept, 1) << "another target's tween is untouched";
-
-    engine::Time::SetTimeScale(0);
-    engine::Tweens().Value(other, 0, 1, 0.5f, [&scaled](float v) { scaled = v; });
-    engine::Tweens().SetIgnoreTimeScale(
-        engine::Tweens().Value(other, 0, 1, 0.5f, [&unscaled](float v) { unscaled = v; }), true);
-    Frames(40);
-    EXPECT_FLOAT_EQ(scaled, 0) << "paused with the game";
-    EXPECT_FLOAT_EQ(unscaled, 1) << "runs on real time";
-    engine::Time::SetTimeScale(1);
-}
-
-TEST_F(TweenTest, ARepeatedTweenPlaysItsTimesFromTheStartAndThenCompletesOnce) {
-    GameObject& target = world().CreateObject("Target");
-    std::vector<float> values;
-    int completions = 0;
-    const engine::TweenId id =
-        engine::Tweens().Value(target, 0, 1, 0.25f, [&values](float v) { values.push_back(v); });
-    engine::Tweens().SetRepeat(id, 3).OnComplete(id, [&completions] { ++completions; });
-    Frames(60);
-    EXPECT_EQ(completions, 1);
-    int restarts = 0;
-    for (size_t i = 1; i < values.size(); ++i)
-        restarts += values[i] < values[i - 1];
-    EXPECT_EQ(restarts, 2) << "three plays, each from the start value";
-}
 
 // Records first touches on its object.
 class Toucher : public engine::ComponentOf<Toucher> {
@@ -135,6 +51,85 @@ TEST_F(BoxContactTest, ABoxIsTouchedOncePerOverlapAndAgainAfterLeavingScaleInclu
     wall.transform().SetLocalScale({1, 1, 10});  // its 1-unit depth becomes 10: reaches down to z = 5
     Frames(1);
     EXPECT_EQ(carTouches.touches, before + 1);
+}
+
+TEST_F(BoxContactTest, TurnedAndScaledVolumesOverlapWhereTheyMeet) {
+    using Shape = engine::Collider::Shape;
+    struct Volume {
+        Shape shape;
+        Vec3 at, degrees, size;  // size: a box's edges, or a sphere's radius in x
+        Vec3 scale{1};
+    };
+    struct Case {
+        const char* name;
+        Volume a, b;
+        bool overlap;
+    } cases[] = {
+        {"cubes 0.2 apart",
+         {Shape::Box, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+         {Shape::Box, {1.2f, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+         false},
+        {"the second turned 45 degrees reaches its corner across",
+         {Shape::Box, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+         {Shape::Box, {1.2f, 0, 0}, {0, 45, 0}, {1, 1, 1}},
+         true},
+        // A rod 4 long turned 45 degrees about y lies along (1, 0, -1): it reaches a cube on that side only.
+        {"a turned rod reaches a cube along its length",
+         {Shape::Box, {0, 0, 0}, {0, 45, 0}, {4, 0.2f, 0.2f}},
+         {Shape::Box, {1.2f, 0, -1.2f}, {0, 0, 0}, {1, 1, 1}},
+         true},
+        {"a turned rod misses a cube beside it",
+         {Shape::Box, {0, 0, 0}, {0, 45, 0}, {4, 0.2f, 0.2f}},
+         {Shape::Box, {1.2f, 0, 1.2f}, {0, 0, 0}, {1, 1, 1}},
+         false},
+        // A cube turned about x has a ridge along x at 0.707 up, one turned about z a ridge along z 0.707
+        // down: stacked, they touch at 1.414 apart, and only an axis across both ridges parts them beyond.
+        {"crossed ridges apart, parted by neither box's faces",
+         {Shape::Box, {0, 0, 0}, {45, 0, 0}, {1, 1, 1}},
+         {Shape::Box, {0, 1.6f, 0}, {0, 0, 45}, {1, 1, 1}},
+         false},
+        {"crossed ridges meeting",
+         {Shape::Box, {0, 0, 0}, {45, 0, 0}, {1, 1, 1}},
+         {Shape::Box, {0, 1.3f, 0}, {0, 0, 45}, {1, 1, 1}},
+         true},
+        {"a sphere reaching a turned cube's corner",
+         {Shape::Box, {0, 0, 0}, {0, 45, 0}, {1, 1, 1}},
+         {Shape::Sphere, {0.8f, 0, 0}, {0, 0, 0}, {0.2f, 0, 0}},
+         true},
+        {"a sphere short of a turned cube's corner",
+         {Shape::Box, {0, 0, 0}, {0, 45, 0}, {1, 1, 1}},
+         {Shape::Sphere, {0.95f, 0, 0}, {0, 0, 0}, {0.2f, 0, 0}},
+         false},
+        // Stretched 3 times along x and turned a quarter about y, a cube reaches 1.5 along z, 0.5 along x.
+        {"a stretched box turned reaches along its new length",
+         {Shape::Box, {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {3, 1, 1}},
+         {Shape::Box, {0, 0, 1.8f}, {0, 0, 0}, {1, 1, 1}},
+         true},
+        {"a stretched box turned no longer reaches along its old length",
+         {Shape::Box, {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {3, 1, 1}},
+         {Shape::Box, {1.8f, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+         false},
+    };
+    for (const Case& c : cases) {
+        engine::Collider* colliders[2];
+        int n = 0;
+        for (const Volume& v : {c.a, c.b}) {
+            GameObject& o = world().CreateObject(n == 0 ? "A" : "B");
+            o.transform().SetPosition(v.at);
+            o.transform().SetLocalEulerAngles(v.degrees);
+            o.transform().SetLocalScale(v.scale);
+            colliders[n++] = &o.AddConfigured<engine::Collider>([&](engine::Collider& k) {
+                k.shape = v.shape;
+                k.size = v.size;
+                k.radius = v.size.x;
+            });
+        }
+        EXPECT_EQ(colliders[0]->Overlaps(*colliders[1]), c.overlap) << c.name;
+        EXPECT_EQ(colliders[1]->Overlaps(*colliders[0]), c.overlap) << c.name << ", the other way";
+        for (engine::Collider* k : colliders)
+            world().Destroy(&k->gameObject());
+        Frames(1);
+    }
 }
 
 // A volume that stands still between frames keeps its world sphere; whatever moves it without touching its

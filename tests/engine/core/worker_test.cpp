@@ -28,7 +28,7 @@ TEST(Worker, RunsItsWorkOnceAndIsWaitedForWhenItGoesOrIsReplaced) {
 
     engine::Worker a(Slow(done));
     engine::Worker b(std::move(a));
-    EXPECT_FALSE(a.joinable());
+    EXPECT_FALSE(a.joinable());  // NOLINT(bugprone-use-after-move): what a moved-from worker says
     EXPECT_TRUE(b.joinable());
     b = engine::Worker(Slow(done));  // waits for the work it held
     EXPECT_GE(done, 2);

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 using engine::recycling::Allocate;
@@ -42,5 +47,22 @@ TEST(Recycling, PooledListsAndSharedTextsReuseBlocksOnceTheyHaveBeenMade) {
     fill();
     EXPECT_EQ(engine::recycling::HeapBlocks(), before);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(Recycling, ABlockInUseIsOpenForTheBytesAskedForAndNoMore) {
+    // Sizes inside a class (the block is larger than asked), at its edge, and in the coarse classes.
+    for (const size_t size : {1, 13, 16, 100, 1000, 1500, 3000, 70000}) {
+        auto* block = static_cast<unsigned char*>(Allocate(size));
+        EXPECT_EQ(__asan_region_is_poisoned(block, size), nullptr) << size;
+        const size_t blockSize = size <= 1024 ? (size + 15) / 16 * 16 : std::bit_ceil(size);
+        if (blockSize > size) {
+            EXPECT_TRUE(__asan_address_is_poisoned(block + size)) << "one past " << size << " bytes";
+            EXPECT_TRUE(__asan_address_is_poisoned(block + blockSize - 1)) << size;
+        }
+        Release(block, size);
+        EXPECT_TRUE(__asan_address_is_poisoned(block)) << "released, " << size;
+    }
+}
+#endif
 
 }  // namespace

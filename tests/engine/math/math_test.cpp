@@ -2,34 +2,30 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/math.h"
+#include "support/near.h"
 
 namespace {
 using engine::Quat;
 using engine::Vec3;
-
-void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::Near;
 
 TEST(Maths, RotationsFollowTheEngineConventions) {
     // A positive turn about y takes forward to the right: clockwise seen from above.
-    ExpectNear(engine::AngleAxis(90, engine::kUp) * engine::kForward, engine::kRight);
+    EXPECT_TRUE(Near(engine::AngleAxis(90, engine::kUp) * engine::kForward, engine::kRight));
     // A positive turn about x tips forward down; about z tips right up... toward +y.
-    ExpectNear(engine::AngleAxis(90, engine::kRight) * engine::kForward, {0, -1, 0});
-    ExpectNear(engine::AngleAxis(90, engine::kForward) * engine::kRight, {0, 1, 0});
+    EXPECT_TRUE(Near(engine::AngleAxis(90, engine::kRight) * engine::kForward, {0, -1, 0}));
+    EXPECT_TRUE(Near(engine::AngleAxis(90, engine::kForward) * engine::kRight, {0, 1, 0}));
 }
 
 TEST(Maths, EulerAppliesZThenXThenY) {
     const Quat q = engine::Euler({90, 90, 0});
     // x first tips forward to -y, then y turns that (it stays -y).
-    ExpectNear(q * engine::kForward, {0, -1, 0});
+    EXPECT_TRUE(Near(q * engine::kForward, {0, -1, 0}));
     // right: x leaves it, y turns it to -z.
-    ExpectNear(q * engine::kRight, {0, 0, -1});
+    EXPECT_TRUE(Near(q * engine::kRight, {0, 0, -1}));
     const Quat r = engine::Euler({0, 90, 90});
     // z takes right to up, then y leaves up.
-    ExpectNear(r * engine::kRight, {0, 1, 0});
+    EXPECT_TRUE(Near(r * engine::kRight, {0, 1, 0}));
 }
 
 TEST(Maths, EulerRoundTrips) {
@@ -37,39 +33,39 @@ TEST(Maths, EulerRoundTrips) {
     for (Vec3 e : cases) {
         const Quat q = engine::Euler(e);
         const Quat back = engine::Euler(engine::ToEuler(q));
-        ExpectNear(back * engine::kForward, q * engine::kForward);
-        ExpectNear(back * engine::kUp, q * engine::kUp);
+        EXPECT_TRUE(Near(back * engine::kForward, q * engine::kForward));
+        EXPECT_TRUE(Near(back * engine::kUp, q * engine::kUp));
     }
-    ExpectNear(engine::ToEuler(engine::Euler({0, -7, 0})), {0, 353, 0}, 1e-3f);
+    EXPECT_TRUE(Near(engine::ToEuler(engine::Euler({0, -7, 0})), {0, 353, 0}, 1e-3f));
 }
 
 TEST(Maths, FromToRotationIsTheShortestTurn) {
-    ExpectNear(engine::FromToRotation(engine::kUp, {1, 0, 0}) * engine::kUp, {1, 0, 0});
+    EXPECT_TRUE(Near(engine::FromToRotation(engine::kUp, {1, 0, 0}) * engine::kUp, {1, 0, 0}));
     // The shortest turn from up to right is about -z... it leaves forward alone.
-    ExpectNear(engine::FromToRotation(engine::kUp, {1, 0, 0}) * engine::kForward, engine::kForward);
+    EXPECT_TRUE(Near(engine::FromToRotation(engine::kUp, {1, 0, 0}) * engine::kForward, engine::kForward));
     // Opposite directions still turn exactly onto the target.
-    ExpectNear(engine::FromToRotation(engine::kUp, {0, -1, 0}) * engine::kUp, {0, -1, 0});
+    EXPECT_TRUE(Near(engine::FromToRotation(engine::kUp, {0, -1, 0}) * engine::kUp, {0, -1, 0}));
     // A zero direction gives no turn.
     const Quat none = engine::FromToRotation(Vec3(0), engine::kUp);
-    ExpectNear(none * engine::kForward, engine::kForward);
+    EXPECT_TRUE(Near(none * engine::kForward, engine::kForward));
 }
 
 TEST(Maths, LookRotationPointsForwardAlongTheDirection) {
     const Quat q = engine::LookRotation({1, 0, 0});
-    ExpectNear(q * engine::kForward, {1, 0, 0});
-    ExpectNear(q * engine::kUp, {0, 1, 0});
-    ExpectNear(q * engine::kRight, {0, 0, -1});
+    EXPECT_TRUE(Near(q * engine::kForward, {1, 0, 0}));
+    EXPECT_TRUE(Near(q * engine::kUp, {0, 1, 0}));
+    EXPECT_TRUE(Near(q * engine::kRight, {0, 0, -1}));
     // Up is kept as close as it can be: looking down a slope tips the up axis forward.
     const Quat s = engine::LookRotation(glm::normalize(Vec3(0, -1, 1)));
-    ExpectNear(s * engine::kUp, glm::normalize(Vec3(0, 1, 1)));
-    ExpectNear(engine::LookRotation(Vec3(0)) * engine::kForward, engine::kForward);
+    EXPECT_TRUE(Near(s * engine::kUp, glm::normalize(Vec3(0, 1, 1))));
+    EXPECT_TRUE(Near(engine::LookRotation(Vec3(0)) * engine::kForward, engine::kForward));
 }
 
 TEST(Maths, SlerpClampsItsFactor) {
     const Quat a = engine::Identity(), b = engine::AngleAxis(90, engine::kUp);
-    ExpectNear(engine::SlerpClamped(a, b, 0.5f) * engine::kForward, glm::normalize(Vec3(1, 0, 1)));
-    ExpectNear(engine::SlerpClamped(a, b, 7) * engine::kForward, engine::kRight);
-    ExpectNear(engine::SlerpClamped(a, b, -3) * engine::kForward, engine::kForward);
+    EXPECT_TRUE(Near(engine::SlerpClamped(a, b, 0.5f) * engine::kForward, glm::normalize(Vec3(1, 0, 1))));
+    EXPECT_TRUE(Near(engine::SlerpClamped(a, b, 7) * engine::kForward, engine::kRight));
+    EXPECT_TRUE(Near(engine::SlerpClamped(a, b, -3) * engine::kForward, engine::kForward));
 }
 
 TEST(Maths, MoveTowardsLandsExactlyOrStepsAlongTheLine) {
