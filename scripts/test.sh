@@ -25,8 +25,8 @@ run=()
 command -v xvfb-run > /dev/null && run=(xvfb-run -a -s '-screen 0 1280x720x24')
 (cd "$root/build/test" && "${run[@]}" ctest --output-on-failure -j"$jobs")
 
-echo "== clang-tidy (the .cpp files changed since main's merge base)"
-"$root/scripts/tidy.sh"
+echo "== clang-tidy (the .cpp files changed since main's merge base, or in main's last commits)"
+JOBS=$jobs "$root/scripts/tidy.sh"
 
 echo "== instruction counts (Release: a seeded race and the start against bench/instruction_counts.txt)"
 "$root/scripts/perf_guard.sh"

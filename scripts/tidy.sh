@@ -2,7 +2,8 @@
 # clang-tidy with the checks in .clang-tidy (each a fault, not a matter of style), over the .cpp files that
 # differ from main's merge base, against build/test's compile commands (scripts/test.sh builds it first).
 #
-#   scripts/tidy.sh          the files changed on this branch (committed or not) and new ones
+#   scripts/tidy.sh          the files changed on this branch (committed or not) and new ones; on main
+#                            itself (a clean clone, as CI runs), those of its last TIDY_DEPTH (15) commits
 #   scripts/tidy.sh --all    every .cpp file the build compiles
 #
 # Files the desktop build does not compile (the browser's) have no compile commands and are left out.
@@ -17,6 +18,9 @@ if [ "${1:-}" = "--all" ]; then
   mapfile -t candidates < <(git ls-files '*.cpp')
 else
   base=$(git merge-base HEAD main 2>/dev/null || git rev-list --max-parents=0 HEAD | tail -n 1)
+  if [ "$base" = "$(git rev-parse HEAD)" ]; then
+    base=$(git rev-list --first-parent --max-count="$((${TIDY_DEPTH:-15} + 1))" HEAD | tail -n 1)
+  fi
   mapfile -t candidates < <({ git diff --name-only --diff-filter=d "$base" -- '*.cpp'
                               git ls-files --others --exclude-standard -- '*.cpp'; } | sort -u)
 fi

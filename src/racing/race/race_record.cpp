@@ -117,7 +117,7 @@ float FloatOf(uint32_t bits) {
 // A decimal as the path writes it, "-12.3456": an optional minus, digits, and optional decimals. (The
 // browser build's library has no std::from_chars for floats, and strtof would follow the locale.)
 bool Decimal(std::string_view text, float& out) {
-    size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
     const bool negative = i == 1;
     double whole = 0, fraction = 0, scale = 1;
     size_t digits = 0;
@@ -219,6 +219,8 @@ std::string RaceRecord::ToText() const {
     j["race_time"] = raceTime;
     j["date"] = date;
     j["line"] = line;
+    // The path's own length, so that a file cut short inside its path line is refused, not raced short.
+    if (!path.empty()) j["path_samples"] = path.size();
     std::string text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (!path.empty()) text += PathText(path) + "\n";
     return text;
@@ -233,6 +235,8 @@ std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, st
         j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     else if (lineEnd != std::string_view::npos)
         pathText = text.substr(lineEnd + 1);
+    // The writer ends the path's line; a file cut inside it ends without.
+    const bool pathEnded = !pathText.empty() && pathText.back() == '\n';
     while (!pathText.empty() && (pathText.back() == '\n' || pathText.back() == '\r'))
         pathText.remove_suffix(1);
     if (!j.is_object() || !j.contains("version") || !j["version"].is_number_integer()) {
@@ -268,6 +272,9 @@ std::optional<RaceRecord> ParseRecord(std::string_view text, int expectTrack, st
         r.date = j.value("date", std::string());
         r.line = j.value("line", std::string());
         r.path = ParsePath(pathText);
+        const size_t samples = j.contains("path_samples") ? Whole<size_t>(j.at("path_samples")) : 0;
+        if (r.path.size() != samples || (samples > 0 && !pathEnded))
+            throw std::runtime_error("path cut short");
     } catch (const std::exception&) {
         Refuse(error, "a damaged record (a field is missing or of the wrong kind)");
         return std::nullopt;

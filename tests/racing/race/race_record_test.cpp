@@ -62,8 +62,9 @@ TEST(RaceRecord, TheFileAndTheCodeKeepTheRunAndTheCodeStaysShort) {
     EXPECT_EQ(file->line, r.line);
     EXPECT_EQ(file->result, "win");
     EXPECT_EQ(file->date, r.date);
-    const std::string object = r.ToText().substr(0, r.ToText().find('\n'));
-    EXPECT_TRUE(Racing::ParseRecord(nlohmann::json::parse(object).dump(2), 2, &error))
+    nlohmann::json object = nlohmann::json::parse(r.ToText().substr(0, r.ToText().find('\n')));
+    object.erase("path_samples");  // the object alone, with no path
+    EXPECT_TRUE(Racing::ParseRecord(object.dump(2), 2, &error))
         << "a record's object spread over lines (written by hand) is read too: " << error;
     ASSERT_EQ(file->path.size(), r.path.size());
     for (size_t i = 0; i < r.path.size(); ++i) {
@@ -127,6 +128,10 @@ TEST(RaceRecord, RefusesOtherVersionsOtherTracksAndDamage) {
         {"a path sample too long", object + "0 0 0 0 0 0 0 0 1 5\n", 2, "damaged"},
         {"a path sample with no rotation", object + "0 0 0 0 0 0 0 0 0\n", 2, "damaged"},
         {"a path of words", object + "a b c d e f g h i\n", 2, "damaged"},
+        // Cut inside the last number, the path still reads as whole samples; cut after the record's line, as
+        // no path at all.
+        {"a file cut inside its path's last number", text.substr(0, text.size() - 2), 2, "damaged"},
+        {"a file cut after its record's line", object, 2, "damaged"},
         {"a timer beyond any float", with("carried_timers", {1e39, 0}), 2, "damaged"},
     };
     for (const Case& c : cases) {
