@@ -102,6 +102,19 @@ void GameUI::Update() {
 }
 
 Screen GameUI::CurrentScreen() const {
+    // Read several times a frame: the panels are looked at again only once a flag, an object or a panel
+    // handle has changed since the last look.
+    const std::array<engine::SlotId, kScreenPanels> ids{
+        panelSettings.id(), panelPolicy.id(),     panelWin.id(),    panelLose.id(),    panelPause.id(),
+        panelGame.id(),     panelSelectRace.id(), panelGarage.id(), panelMainMenu.id()};
+    const uint64_t stamp = engine::World::ActivityStamp();
+    if (screenSeen_.valid && screenSeen_.stamp == stamp && screenSeen_.panels == ids)
+        return screenSeen_.screen;
+    screenSeen_ = {true, stamp, ids, LookAtPanels()};
+    return screenSeen_.screen;
+}
+
+Screen GameUI::LookAtPanels() const {
     if (IsActive(panelSettings)) return Screen::Settings;
     if (IsActive(panelPolicy)) return Screen::Privacy;
     if (IsActive(panelWin)) return Screen::Win;
