@@ -347,6 +347,7 @@ void World::DestroyQueuedNow() {
                     if (o->components_[c]->awake_)
                         RunHook(*o->components_[c], &Component::OnDestroy, "OnDestroy");
         }
+        ++activityStamp_;
         if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
         root->transform_.parent_ = nullptr;
         root->transform_.Moved();
@@ -360,7 +361,6 @@ void World::DestroyQueuedNow() {
             }
             const uint32_t index = o->id_.index;
             objects_[index].serial = 0;
-            ++activityStamp_;
             recycling::AppendWithRoom(freeObjects_, index);
             --liveObjects_;
         }

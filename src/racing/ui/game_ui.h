@@ -138,18 +138,26 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void RefreshCar(int index);
     void RefreshTrack(int index);
 
+    static constexpr size_t kScreenPanels = 9;
     Screen LookAtPanels() const;
+    using PanelField = engine::Ref<engine::GameObject> GameUI::*;
+    static const std::array<PanelField, kScreenPanels>& ScreenPanels() {
+        static constexpr std::array<PanelField, kScreenPanels> kPanels{
+            &GameUI::panelSettings,   &GameUI::panelPolicy, &GameUI::panelWin,
+            &GameUI::panelLose,       &GameUI::panelPause,  &GameUI::panelGame,
+            &GameUI::panelSelectRace, &GameUI::panelGarage, &GameUI::panelMainMenu};
+        return kPanels;
+    }
     void ShowNitroReadiness();
     void RunCountIn();
     void EndCountIn();
 
     Screen shownScreen_ = Screen::None;
     // The screen CurrentScreen last found, with what it was found from.
-    static constexpr size_t kScreenPanels = 9;
     struct ScreenSeen {
         bool valid = false;
         uint64_t stamp = 0;
-        std::array<engine::SlotId, kScreenPanels> panels{};
+        std::array<uint32_t, kScreenPanels> serials{};
         Screen screen = Screen::None;
     };
     mutable ScreenSeen screenSeen_;
