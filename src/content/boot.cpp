@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "content/car_templates.h"
 #include "content/race_records.h"
@@ -188,8 +189,12 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
         else
             LoadLevel(t);
     }
-    for (TrackEntry& t : content->tracks)
-        if (!t.id.empty()) t.look = ReadTrackLook(t.sourcePath);
+    for (TrackEntry& t : content->tracks) {
+        if (t.id.empty()) continue;
+        TrackSource read = ReadTrackSource(t.sourcePath);
+        t.look = std::move(read.look);
+        t.source = std::move(read.document);
+    }
     content->carTemplates = MakeCarTemplates(world);
     content->roadObjects = MakeRoadObjectTemplates(world);
     for (size_t i = 0; i < content->tracks.size(); ++i) {

@@ -29,6 +29,8 @@ struct TrackEntry {
     std::string sourcePath;  // the track source (look, names)
     std::string levelPath;   // the stored lane data
     TrackLook look;
+    // The parsed track source, read once for its look and kept for its decorations (none when refused).
+    std::shared_ptr<const nlohmann::json> source;
     Drawing drawing = Drawing::Meshes;
     // The level, filled in when it is read: during Boot, or, for a track Boot was told it need not wait
     // for, when something first asks for it (ReadLevel). Reading it does not change what the content is, so

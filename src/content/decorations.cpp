@@ -66,7 +66,9 @@ engine::GameObject& MakeTemplate(engine::World& world, const Racing::DecorTempla
 void AddDecorations(engine::World& world, engine::GameObject& levelRoot, const TrackEntry& track) {
     auto* info = levelRoot.GetComponent<Racing::LevelInfo>();
     if (!info || !track.data || track.sourcePath.empty()) return;
-    const Racing::DecorSourceResult read = Racing::LoadDecorSource(track.sourcePath);
+    const Racing::DecorSourceResult read = track.source
+                                               ? Racing::ReadDecorSource(*track.source, track.sourcePath)
+                                               : Racing::LoadDecorSource(track.sourcePath);
     if (!read.source) {
         engine::log::Error("Content", read.error + "; the track has no decorations");
         return;

@@ -1,5 +1,8 @@
 #include "content/track_look.h"
 
+#include <memory>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/json/parse_json.h"
@@ -21,17 +24,10 @@ void ReadColour(const nlohmann::json& look, const char* key, engine::Rgba& out) 
 }
 }  // namespace
 
-TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName) {
+namespace {
+// The look of a parsed source (an object); missing entries keep their defaults.
+TrackLook LookOf(const nlohmann::json& doc) {
     TrackLook look;
-    const engine::JsonResult parsed = engine::ParseJson(text, kMaxTrackLookDepth);
-    if (!parsed.value || !parsed.value->is_object()) {
-        engine::log::Warning("Track", sourceName + ": " +
-                                          (parsed.value ? "not a JSON object" : parsed.error) +
-                                          "; using the default look");
-        return look;
-    }
-    // Read in place: the document is only looked at, never copied.
-    const nlohmann::json& doc = *parsed.value;
     const auto l = doc.find("look");
     if (l == doc.end() || !l->is_object()) return look;
     if (auto it = l->find("displayName"); it != l->end() && it->is_string())
@@ -45,14 +41,38 @@ TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName) {
     return look;
 }
 
-TrackLook ReadTrackLook(const std::string& sourcePath) {
+// Parses the source text; a refused text warns and leaves the document out.
+TrackSource ParseTrackSource(std::string_view text, const std::string& sourceName) {
+    engine::JsonResult parsed = engine::ParseJson(text, kMaxTrackLookDepth);
+    if (!parsed.value) {
+        engine::log::Warning("Track", sourceName + ": " + parsed.error + "; using the default look");
+        return {};
+    }
+    auto doc = std::make_shared<const nlohmann::json>(std::move(*parsed.value));
+    if (!doc->is_object()) {
+        engine::log::Warning("Track", sourceName + ": not a JSON object; using the default look");
+        return {TrackLook{}, std::move(doc)};
+    }
+    return {LookOf(*doc), std::move(doc)};
+}
+}  // namespace
+
+TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName) {
+    return ParseTrackSource(text, sourceName).look;
+}
+
+TrackSource ReadTrackSource(const std::string& sourcePath) {
     const engine::resources::TextResult file =
         engine::resources::ReadTextFile(sourcePath, kMaxTrackLookBytes);
     if (!file.text) {
         engine::log::Warning("Track", file.error + "; using the default look");
-        return TrackLook{};
+        return {};
     }
-    return ParseTrackLook(*file.text, sourcePath);
+    return ParseTrackSource(*file.text, sourcePath);
+}
+
+TrackLook ReadTrackLook(const std::string& sourcePath) {
+    return ReadTrackSource(sourcePath).look;
 }
 
 }  // namespace content

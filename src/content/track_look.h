@@ -1,8 +1,11 @@
 #pragma once
 // How a track looks: its display name and its colours, read from the "look" block of its source file.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/math/math.h"
 
@@ -26,5 +29,13 @@ inline constexpr int kMaxTrackLookDepth = 8;
 TrackLook ReadTrackLook(const std::string& sourcePath);
 // The same from the file's text; `sourceName` names it in warnings.
 TrackLook ParseTrackLook(std::string_view text, const std::string& sourceName);
+
+// A track source read once for every reader of it: its look as ReadTrackLook gives it, and the parsed
+// document (none when the file or its text was refused) for the other blocks of the same file.
+struct TrackSource {
+    TrackLook look;
+    std::shared_ptr<const nlohmann::json> document;
+};
+TrackSource ReadTrackSource(const std::string& sourcePath);
 
 }  // namespace content

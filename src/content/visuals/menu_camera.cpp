@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -147,7 +148,18 @@ void MenuCamera::PlaceCamera(const MenuShot& shot, Vec3 subject) {
     if (!camera) return;
     const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
     const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : kWideAspect;
-    const CameraPose pose = FrameSubject(shot, subject, camera->VerticalFieldOfView(aspect), aspect, framing);
+    const float fieldOfView = camera->VerticalFieldOfView(aspect);
+    const ScreenWindow &wide = framing.wide, &tall = framing.tall;
+    const FrameInputs inputs{shot.radius, shot.bottom, shot.top,    shot.yaw,    shot.pitch,
+                             subject.x,   subject.y,   subject.z,   fieldOfView, aspect,
+                             wide.left,   wide.top,    wide.right,  wide.bottom, tall.left,
+                             tall.top,    tall.right,  tall.bottom, framing.fill};
+    if (!hasFramed_ || std::memcmp(inputs.data(), framedFrom_.data(), sizeof inputs) != 0) {
+        framed_ = FrameSubject(shot, subject, fieldOfView, aspect, framing);
+        framedFrom_ = inputs;
+        hasFramed_ = true;
+    }
+    const CameraPose pose = framed_;
 
     // The race camera rig moves the object above the camera; that object is placed so that the camera,
     // wherever it hangs below it, lands on the pose.

@@ -7,6 +7,7 @@
 // panels leave free (MenuFraming). The screen's shape is read every frame, so a resized window stays
 // framed. During a race (the race camera has a target) it leaves the camera alone and switches the
 // menus' light and the track models off, so a track scene's own light and sky hold.
+#include <array>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -76,6 +77,11 @@ class MenuCamera : public engine::ComponentOf<MenuCamera> {
     void SetSky(engine::Rgba sky);
 
     Subject subject_ = Subject::None;
+    // The last pose worked out and, bit for bit, what it was worked out from: a still menu reuses it.
+    using FrameInputs = std::array<float, 19>;
+    FrameInputs framedFrom_{};
+    CameraPose framed_;
+    bool hasFramed_ = false;
 };
 
 }  // namespace content::visuals

@@ -14,6 +14,7 @@
 namespace engine {
 
 World* World::current_ = nullptr;
+uint64_t World::activityStamp_ = 0;
 
 namespace {
 // One serial counter for every world of the process (see handle.h).
@@ -49,6 +50,7 @@ Component* ResolveComponent(SlotId id) {
 
 World::World() {
     current_ = this;
+    ++activityStamp_;
     // The lists a frame fills start with room for a busy race; past that they grow fourfold
     // (recycling::AppendWithRoom), so a race rarely outgrows what the races before it needed.
     constexpr size_t kRoom = 256;
@@ -76,6 +78,7 @@ World::~World() {
     }
     // A newer world may already be the current one (made before this one was dropped); it stays current.
     if (current_ == this) current_ = nullptr;
+    ++activityStamp_;
 }
 
 const std::string& World::LastTeardownListeners() {
@@ -209,6 +212,7 @@ void World::UpdateActiveInHierarchy(GameObject& root, bool parentActive) {
 }
 
 void World::OnSetActive(GameObject& o, bool wasActive) {
+    ++activityStamp_;
     const Transform* p = o.transform_.parent();
     const bool parentActive = p ? p->gameObject().activeInHierarchy() : true;
     o.activeInHierarchy_ = wasActive;
@@ -343,6 +347,7 @@ void World::DestroyQueuedNow() {
                     if (o->components_[c]->awake_)
                         RunHook(*o->components_[c], &Component::OnDestroy, "OnDestroy");
         }
+        ++activityStamp_;
         if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
         root->transform_.parent_ = nullptr;
         root->transform_.Moved();

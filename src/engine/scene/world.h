@@ -8,6 +8,7 @@
 // A destroyed object is gone for every caller at the end of its frame (handles read as none, finds skip it);
 // its storage stays in its slot for the next object made there, and its components' storage goes back to
 // the kept blocks (engine/core/recycling.h), so cloning and destroying all race long allocates nothing.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -91,6 +92,11 @@ class World {
     // What the last world's teardown found still listening to class-wide events ("" when nothing).
     static const std::string& LastTeardownListeners();
 
+    // A number that changes whenever any object's own active flag changes, any object is destroyed or the
+    // current world changes: a reader that resolved handles and read active flags may keep what it found
+    // for as long as this number and its handles stay the same.
+    static uint64_t ActivityStamp() { return activityStamp_; }
+
     // Internal: used by handles, objects, components and the scene manager.
     GameObject* ResolveObject(SlotId id) const;
     Component* ResolveComponent(SlotId id) const;
@@ -124,6 +130,7 @@ class World {
     friend class SceneList;  // destroys the objects of a scene it unloads
 
     static World* current_;
+    static uint64_t activityStamp_;
 
     // A slot whose serial is 0 is free; it keeps the object that lived in it last (poisoned under
     // AddressSanitizer), and the next object made in that slot is that object revived.

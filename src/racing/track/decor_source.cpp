@@ -141,11 +141,16 @@ DecorRuleSource ReadRule(const json& r, const std::string& what,
 }  // namespace
 
 DecorSourceResult ParseDecorSource(std::string_view text, std::string_view sourceName) {
+    const engine::JsonResult parsed = engine::ParseJson(text);
+    if (parsed.value) return ReadDecorSource(*parsed.value, sourceName);
+    DecorSourceResult refused;
+    refused.error = std::string(sourceName) + ": " + parsed.error;
+    return refused;
+}
+
+DecorSourceResult ReadDecorSource(const json& root, std::string_view sourceName) {
     DecorSourceResult result;
     try {
-        engine::JsonResult parsed = engine::ParseJson(text);
-        if (!parsed.value) Fail(parsed.error);
-        const json& root = *parsed.value;
         DecorSource source;
         const auto block = root.is_object() ? root.find("decorations") : root.end();
         if (root.is_object() && block != root.end()) {

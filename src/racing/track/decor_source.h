@@ -25,6 +25,7 @@
 //       [x, y, z] degrees, centerOffset (lane widths), randomOffset, destroyTime, isColorChanges
 //     }]
 //   }
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,8 @@ inline constexpr float kMaxSeconds = 3600;
 
 // Reads the "decorations" block of a track source's text. Never throws.
 DecorSourceResult ParseDecorSource(std::string_view json, std::string_view sourceName);
+// The same from the parsed source (as ParseDecorSource parses it), for a reader that parsed it already.
+DecorSourceResult ReadDecorSource(const nlohmann::json& root, std::string_view sourceName);
 DecorSourceResult LoadDecorSource(const std::string& path);
 
 // "" when every rule fits a raw centre lane of `rawCount` checkpoints; else one line per refused rule

@@ -102,6 +102,23 @@ void GameUI::Update() {
 }
 
 Screen GameUI::CurrentScreen() const {
+    // Read several times a frame: the panels are looked at again only once a flag, an object or a panel
+    // handle has changed since the last look. A serial names one object for the whole process.
+    const uint64_t stamp = engine::World::ActivityStamp();
+    bool same = screenSeen_.valid && screenSeen_.stamp == stamp;
+    const auto& panels = ScreenPanels();
+    for (size_t i = 0; same && i < kScreenPanels; ++i)
+        same = screenSeen_.serials[i] == (this->*panels[i]).id().serial;
+    if (same) return screenSeen_.screen;
+    screenSeen_.valid = true;
+    screenSeen_.stamp = stamp;
+    for (size_t i = 0; i < kScreenPanels; ++i)
+        screenSeen_.serials[i] = (this->*panels[i]).id().serial;
+    screenSeen_.screen = LookAtPanels();
+    return screenSeen_.screen;
+}
+
+Screen GameUI::LookAtPanels() const {
     if (IsActive(panelSettings)) return Screen::Settings;
     if (IsActive(panelPolicy)) return Screen::Privacy;
     if (IsActive(panelWin)) return Screen::Win;

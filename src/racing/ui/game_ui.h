@@ -6,6 +6,8 @@
 // preview), track choice (panelSelectRace), race (panelGame), paused (panelGame + panelPause), won and lost
 // (panelGame + panelWin / panelLose). panelPolicy shows over any of them. The time scale is 1 in the menus
 // and in a running race and 0 while paused (and while an interstitial covers the screen).
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -136,11 +138,29 @@ class GameUI : public engine::ComponentOf<GameUI> {
     void RefreshCar(int index);
     void RefreshTrack(int index);
 
+    static constexpr size_t kScreenPanels = 9;
+    Screen LookAtPanels() const;
+    using PanelField = engine::Ref<engine::GameObject> GameUI::*;
+    static const std::array<PanelField, kScreenPanels>& ScreenPanels() {
+        static constexpr std::array<PanelField, kScreenPanels> kPanels{
+            &GameUI::panelSettings,   &GameUI::panelPolicy, &GameUI::panelWin,
+            &GameUI::panelLose,       &GameUI::panelPause,  &GameUI::panelGame,
+            &GameUI::panelSelectRace, &GameUI::panelGarage, &GameUI::panelMainMenu};
+        return kPanels;
+    }
     void ShowNitroReadiness();
     void RunCountIn();
     void EndCountIn();
 
     Screen shownScreen_ = Screen::None;
+    // The screen CurrentScreen last found, with what it was found from.
+    struct ScreenSeen {
+        bool valid = false;
+        uint64_t stamp = 0;
+        std::array<uint32_t, kScreenPanels> serials{};
+        Screen screen = Screen::None;
+    };
+    mutable ScreenSeen screenSeen_;
     // What the race counters show, kept so that a frame whose shown values stay the same formats nothing.
     struct ShownCounters {
         double minutes = -1, seconds = -1;  // of the countdown as TimeToStringMMSS shows it

@@ -94,6 +94,32 @@ TEST_F(GameUITest, TheProgramOpensOnTheMainMenuWhichStopsAnyRace) {
     EXPECT_FLOAT_EQ(ui().fader->color.a, 1) << "the fader is opaque 0.1 s after the main menu";
 }
 
+// The shown screen is read several times a frame; each read must see every change made since the last one,
+// whoever made it: a panel's flag, a destroyed panel or a panel handle set to another object.
+TEST_F(GameUITest, TheShownScreenFollowsEveryPanelChangeBetweenReads) {
+    ASSERT_STREQ(ui().ScreenName(), "MainMenu");
+    ui().panelGarage->SetActive(true);
+    EXPECT_STREQ(ui().ScreenName(), "Garage") << "a flag set directly, read in the same frame";
+    ui().panelSettings->SetActive(true);
+    EXPECT_STREQ(ui().ScreenName(), "Settings");
+    ui().panelSettings->SetActive(false);
+    EXPECT_STREQ(ui().ScreenName(), "Garage");
+
+    engine::GameObject& shownPolicy = world().CreateObject("OtherPolicy");
+    const engine::Ref<engine::GameObject> policy = ui().panelPolicy;
+    ui().panelPolicy = shownPolicy.ref();
+    EXPECT_STREQ(ui().ScreenName(), "Privacy") << "a handle set to an active object";
+    ui().panelPolicy = policy;
+    EXPECT_STREQ(ui().ScreenName(), "Garage") << "and back";
+
+    world().Destroy(ui().panelGarage);
+    Frames(1);
+    EXPECT_STREQ(ui().ScreenName(), "MainMenu") << "a destroyed panel shows nothing";
+    world().Destroy(ui().panelMainMenu);
+    Frames(1);
+    EXPECT_STREQ(ui().ScreenName(), "None");
+}
+
 TEST_F(GameUITest, TheRaceDisplayShowsLivesPointsTimeAndOneNitroIndicator) {
     ui().UpdateGameInfo(3, 0);
     EXPECT_EQ(ui().lifesText->text, "Lifes: 3");
