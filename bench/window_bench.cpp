@@ -493,12 +493,27 @@ void BM_BareClearAndSwap(benchmark::State& state) {
     }
 }
 
+// A child's own peak resident memory, said on stdout as its last line ("peak_kb N"). The parent cannot take
+// it from wait4: a child started by posix_spawn shares the parent's memory until its exec, and Linux keeps
+// that peak, the parent's, as the child's ru_maxrss.
+int ReportPeakMemory(int code) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = 0;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    if (status) std::fclose(status);
+    std::printf("peak_kb %ld\n", kb);
+    std::fflush(stdout);
+    return code;
+}
+
 int RunBareChild(int frames) {
-    return RunBareWindow(frames, [](int frame) {
+    return ReportPeakMemory(RunBareWindow(frames, [](int frame) {
         if (frame != 1) return;
         std::fputs("frame\n", stdout);
         std::fflush(stdout);
-    });
+    }));
 }
 
 // The child's side of BM_StartToFirstFrame: build the scene, say "frame" on stdout at the first frame shown,
@@ -511,13 +526,13 @@ int RunChild(int frames) {
     o.followFocus = false;  // other windows on the test display take the focus
     o.vsync = false;
     o.frames = frames;
-    return platform::sdl::RunWindow(world, o, [&] {
+    return ReportPeakMemory(platform::sdl::RunWindow(world, o, [&] {
         if (++frame == 1) {
             std::fputs("frame\n", stdout);
             std::fflush(stdout);
         }
         return true;
-    });
+    }));
 }
 
 // The child's side of BM_GameStartToFirstFrame: the game's window start, step for step as its main makes it.
@@ -554,7 +569,7 @@ int RunGameChild(int frames) {
     engine::settings::Use(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return code;
+    return ReportPeakMemory(code);
 }
 
 std::string self;
@@ -588,19 +603,21 @@ void TimeFirstFrame(benchmark::State& state, const char* mode) {
         char buffer[16] = {};
         const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
         const auto t1 = std::chrono::steady_clock::now();
+        std::string rest(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer - 1)) > 0;)
+            rest.append(buffer, static_cast<size_t>(n));
         close(pipeFds[0]);
         int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (got <= 0 || std::strncmp(buffer, "frame", 5) != 0 || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        waitpid(pid, &status, 0);
+        if (got <= 0 || rest.rfind("frame", 0) != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the child showed no frame");
             return;
         }
         const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
         state.SetIterationTime(ms / 1000);
         firstMs = std::max(firstMs, ms);
-        rssMb = std::max(rssMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        if (const size_t at = rest.find("peak_kb "); at != std::string::npos)
+            rssMb = std::max(rssMb, std::atof(rest.c_str() + at + 8) / 1024.0);
     }
     state.counters["first_frame_ms_max"] = firstMs;
     state.counters["peak_rss_mb"] = rssMb;
