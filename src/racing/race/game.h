@@ -109,8 +109,9 @@ class Game : public engine::ComponentOf<Game> {
     static constexpr float kNoMusicLength = std::numeric_limits<float>::infinity();
 
   private:
-    // Reads a stored index, falling back to 0 (with a warning) when it lies outside a list of `count`.
-    static int StoredIndex(const char* key, size_t count, const char* what);
+    // The boost's one start (a speed pick-up, the boost button) and one end (its time is up, the race stops).
+    void StartBoost();
+    void EndBoost();
     void MoveMovers(float step);
 
     // Each mover's last surface tilt, kept while it heads for checkpoints of the same normal (for
