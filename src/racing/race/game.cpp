@@ -25,8 +25,9 @@ namespace StoredProgress = UI::StoredProgress;
 namespace {
 // The race car's wheels spin at one rate whatever its speed, in degrees per second.
 constexpr float kWheelSpin = 2000;
-// The car body's yaw into a lane change, in degrees, held for the first half of the slide and let go in the
-// second: it turns toward the lane it heads for.
+// The car body's yaw into a lane change, in degrees, reached over the first half of the slide and let go in
+// the second: positive (clockwise seen from above) toward the driver's right, so the nose points at the lane
+// it heads for.
 constexpr float kLaneChangeYaw = 7;
 
 UI::GameUI* Hud() {
@@ -287,11 +288,11 @@ void Game::MoveMovers(float step) {
     }
 }
 
-void Game::GoToNextLane(bool left) {
+void Game::GoToNextLane(bool rightHalf) {
     if (!isStarted || isTurning) return;
-    if (left ? currLaneIndex <= 0 : currLaneIndex >= 2) return;
+    if (rightHalf ? currLaneIndex <= 0 : currLaneIndex >= 2) return;
     isTurning = true;
-    currLaneIndex += left ? -1 : 1;
+    currLaneIndex += rightHalf ? -1 : 1;
     GetNearestCheckpoints();
     ++stats_.laneChanges;
 
@@ -310,7 +311,7 @@ void Game::GoToNextLane(bool left) {
     tweens.OnComplete(
         tweens.RotateLocal(car, engine::Identity(), carShiftTime), [this] { isTurning = false; }, this);
     if (engine::GameObject* body = carView->GetBody()) {
-        const Vec3 yaw(0, left ? kLaneChangeYaw : -kLaneChangeYaw, 0);
+        const Vec3 yaw(0, rightHalf ? kLaneChangeYaw : -kLaneChangeYaw, 0);
         const float half = carShiftTime * 0.5f;
         engine::Ref<engine::GameObject> bodyRef = body->ref();
         tweens.OnComplete(tweens.RotateLocal(*body, engine::Euler(carEuler + yaw), half), [bodyRef, half] {
