@@ -13,6 +13,7 @@
 #include "engine/ui/controls.h"
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/race/game.h"
+#include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/loading_panel.h"
 #include "racing/ui/stored_progress.h"
@@ -217,8 +218,7 @@ bool MenuScript::Step(float dt) {
             return false;
         case MenuStep::Kind::Tap: {
             if (fed_) return true;
-            const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
-            Click({static_cast<float>(step.right ? w - w / 4 : w / 4), static_cast<float>(h / 2)});
+            Click(Racing::LaneTapPoint(step.right));
             fed_ = true;
             return false;
         }

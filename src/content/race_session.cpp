@@ -9,6 +9,7 @@
 #include "racing/audio/music_manager.h"
 #include "racing/autoplay/autoplay_driver.h"
 #include "racing/ghost/ghost_run.h"
+#include "racing/race/touch_controller.h"
 #include "racing/road_objects/pool_manager.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
@@ -94,8 +95,7 @@ void RaceSession::FeedTaps(const Racing::Game& game) {
         if (nextTap_ >= options_.taps.size() || game.gameTime < options_.taps[nextTap_].time) return;
         right = options_.taps[nextTap_++].right;
     }
-    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
-    const engine::Vec2 at(static_cast<float>(right ? w - w / 4 : w / 4), static_cast<float>(h / 2));
+    const engine::Vec2 at = Racing::LaneTapPoint(right);
     engine::Input::PointerPressed(at);
     engine::Input::PointerReleased(at);
 }

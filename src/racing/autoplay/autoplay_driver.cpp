@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "racing/camera/readability.h"
+#include "racing/race/touch_controller.h"
 
 namespace Racing {
 
@@ -197,10 +198,8 @@ void AutoplayDriver::Update() {
 }
 
 void AutoplayDriver::Tap(int direction) {
-    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
-    // The right half moves toward lane 0, the left half toward lane 2; a quarter in from the edge is well
-    // clear of the middle, where a tap counts for neither.
-    const engine::Vec2 at(static_cast<float>(direction < 0 ? w - w / 4 : w / 4), static_cast<float>(h / 2));
+    // The right half moves toward lane 0, the left half toward lane 2.
+    const engine::Vec2 at = LaneTapPoint(direction < 0);
     engine::Input::PointerPressed(at);
     engine::Input::PointerReleased(at);
     ++taps_;

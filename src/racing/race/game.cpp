@@ -13,6 +13,7 @@
 #include "racing/race/scene_indices.h"
 #include "racing/race/touch_controller.h"
 #include "racing/ui/game_ui.h"
+#include "racing/ui/stored_index.h"
 #include "racing/ui/stored_progress.h"
 #include "racing/ui/track_best.h"
 
@@ -22,6 +23,13 @@ using engine::Vec3;
 namespace StoredProgress = UI::StoredProgress;
 
 namespace {
+// The race car's wheels spin at one rate whatever its speed, in degrees per second.
+constexpr float kWheelSpin = 2000;
+// The car body's yaw into a lane change, in degrees, reached over the first half of the slide and let go in
+// the second: positive (clockwise seen from above) toward the driver's right, so the nose points at the lane
+// it heads for.
+constexpr float kLaneChangeYaw = 7;
+
 UI::GameUI* Hud() {
     return UI::GameUI::instance.get();
 }
@@ -54,21 +62,13 @@ void Game::RemapReferences(engine::CloneMap& map) {
     map.Remap(roadObjectsManager);
 }
 
-int Game::StoredIndex(const char* key, size_t count, const char* what) {
-    const int stored = engine::settings::Current().GetInt(key, 0);
-    if (stored >= 0 && static_cast<size_t>(stored) < count) return stored;
-    engine::log::Warning("Game", std::string("stored ") + what + " index " + std::to_string(stored) +
-                                     " is outside the " + std::to_string(count) + " available; using 0");
-    return 0;
-}
-
 void Game::OnRestart() {
     OnStop();
     OnStart();
 }
 
 void Game::OnStart() {
-    const int track = StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track");
+    const int track = StoredProgress::ReadIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size());
     if (!waitingForScene_) {
         engine::SceneManager::sceneLoaded.Join<&Game::OnSceneLoaded>(this);
         waitingForScene_ = true;
@@ -88,8 +88,8 @@ void Game::CompleteStart() {
     currLaneIndex = 1;
     currCheckpoint = 0;
     currCheckpointGlobal = 1;
-    const int track = StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track");
-    const int car = StoredIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size(), "car");
+    const int track = StoredProgress::ReadIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size());
+    const int car = StoredProgress::ReadIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size());
     engine::GameObject* levelTemplate = levelPrefabs.empty() ? nullptr : levelPrefabs[track].get();
     LevelInfo* templateInfo = levelTemplate ? levelTemplate->GetComponent<LevelInfo>() : nullptr;
     // Finishing a template may read its level only now, and find it refused: then it has no lanes.
@@ -143,7 +143,7 @@ void Game::CompleteStart() {
         carObject.transform().SetLocalPosition(Vec3(0));
         carObject.transform().SetLocalRotation(engine::Identity());
         carView = carObject.GetComponent<CarView>();
-        if (carView) carView->SetRotationSpeed(2000);
+        if (carView) carView->SetRotationSpeed(kWheelSpin);
     }
     if (Camera::CameraControllerFollower* camera = RaceCamera(); camera && carView) {
         camera->SetTarget(carView->transform());
@@ -176,11 +176,7 @@ void Game::OnStop() {
     // must not start with its taps locked out.
     isTurning = false;
     // A boost does not outlive its race: the next race starts at normal speed with the normal view.
-    if (isNitro) {
-        isNitro = false;
-        nitroTime = 0;
-        if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(false);
-    }
+    if (isNitro) EndBoost();
     lanes.clear();
     checkpoints.clear();
     if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->Untarget();
@@ -212,8 +208,9 @@ void Game::GameComplete(bool win) {
     engine::settings::Current().SetInt(StoredProgress::kGameComplete, 1);
     stats_.ended = true;
     stats_.won = win;
-    UI::OfferTrackBest(StoredIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size(), "track"),
-                       StoredIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size(), "car"), gameTime);
+    UI::OfferTrackBest(StoredProgress::ReadIndex(StoredProgress::kCurrentLevelIndex, levelPrefabs.size()),
+                       StoredProgress::ReadIndex(StoredProgress::kCurrentCarIndex, carViewPrefabs.size()),
+                       gameTime);
     if (UI::GameUI* hud = Hud()) {
         if (win)
             hud->ShowWin(gameTime);
@@ -228,12 +225,7 @@ void Game::Update() {
 
     if (isNitro) {
         nitroTime += dt;
-        if (nitroTime > nitroUseTime) {
-            isNitro = false;
-            nitroTime = 0;
-            if (carView) carView->TurnNitro(false);
-            if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(false);
-        }
+        if (nitroTime > nitroUseTime) EndBoost();
     }
 
     gameCompleteTime -= dt;
@@ -296,11 +288,11 @@ void Game::MoveMovers(float step) {
     }
 }
 
-void Game::GoToNextLane(bool left) {
+void Game::GoToNextLane(bool rightHalf) {
     if (!isStarted || isTurning) return;
-    if (left ? currLaneIndex <= 0 : currLaneIndex >= 2) return;
+    if (rightHalf ? currLaneIndex <= 0 : currLaneIndex >= 2) return;
     isTurning = true;
-    currLaneIndex += left ? -1 : 1;
+    currLaneIndex += rightHalf ? -1 : 1;
     GetNearestCheckpoints();
     ++stats_.laneChanges;
 
@@ -319,7 +311,7 @@ void Game::GoToNextLane(bool left) {
     tweens.OnComplete(
         tweens.RotateLocal(car, engine::Identity(), carShiftTime), [this] { isTurning = false; }, this);
     if (engine::GameObject* body = carView->GetBody()) {
-        const Vec3 yaw(0, left ? 7.0f : -7.0f, 0);
+        const Vec3 yaw(0, rightHalf ? kLaneChangeYaw : -kLaneChangeYaw, 0);
         const float half = carShiftTime * 0.5f;
         engine::Ref<engine::GameObject> bodyRef = body->ref();
         tweens.OnComplete(tweens.RotateLocal(*body, engine::Euler(carEuler + yaw), half), [bodyRef, half] {
@@ -381,22 +373,31 @@ void Game::OnImpact(ImpactType impactType, engine::GameObject* bonus) {
             break;
         case ImpactType::Speed:
             ++stats_.speedPickups;
-            if (!isNitro) ++stats_.nitros;
-            isNitro = true;
-            if (carView) carView->TurnNitro(true);
-            if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(true);
+            StartBoost();
             break;
     }
 }
 
 void Game::OnNitro() {
     if (isNitro) return;
-    ++stats_.nitros;
-    isNitro = true;
-    if (carView) carView->TurnNitro(true);
+    StartBoost();
     nitroScores = 0;
     if (UI::GameUI* hud = Hud()) hud->UpdateNitro(0);
+}
+
+void Game::StartBoost() {
+    // A pick-up during a boost keeps it going (its time runs on) and is not another boost.
+    if (!isNitro) ++stats_.nitros;
+    isNitro = true;
+    if (carView) carView->TurnNitro(true);
     if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(true);
+}
+
+void Game::EndBoost() {
+    isNitro = false;
+    nitroTime = 0;
+    if (carView) carView->TurnNitro(false);
+    if (Camera::CameraControllerFollower* camera = RaceCamera()) camera->SetSpeedOffset(false);
 }
 
 }  // namespace Racing

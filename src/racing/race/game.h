@@ -22,7 +22,7 @@ namespace Racing {
 class Game : public engine::ComponentOf<Game> {
   public:
     // Settings, set by the level designer.
-    std::vector<engine::Ref<engine::GameObject>> carMovers;       // 0 left, 1 centre, 2 right
+    std::vector<engine::Ref<engine::GameObject>> carMovers;       // by lane: 0 driver's right, 2 left
     std::vector<engine::Ref<engine::GameObject>> carViewPrefabs;  // car templates, by stored car index
     std::vector<engine::Ref<engine::GameObject>> levelPrefabs;    // level templates, by stored track index
     engine::Ref<RoadObjectsManager> roadObjectsManager;           // lives in the game scene
@@ -98,7 +98,10 @@ class Game : public engine::ComponentOf<Game> {
     void CompleteStart();
     void ShowGameParams();
     void GameComplete(bool win);
-    void GoToNextLane(bool left);
+    // TouchController::OnTouch's handler: a tap on the right half of the screen (rightHalf) moves to the next
+    // lower lane index, which the lane builder lays on the driver's right; one on the left half to the next
+    // higher. Ignored at the outer lane, while a change is under way and outside a race.
+    void GoToNextLane(bool rightHalf);
     void GetNearestCheckpoints();
     void OnImpact(ImpactType impactType, engine::GameObject* bonus);
     void OnNitro();
@@ -109,8 +112,9 @@ class Game : public engine::ComponentOf<Game> {
     static constexpr float kNoMusicLength = std::numeric_limits<float>::infinity();
 
   private:
-    // Reads a stored index, falling back to 0 (with a warning) when it lies outside a list of `count`.
-    static int StoredIndex(const char* key, size_t count, const char* what);
+    // The boost's one start (a speed pick-up, the boost button) and one end (its time is up, the race stops).
+    void StartBoost();
+    void EndBoost();
     void MoveMovers(float step);
 
     // Each mover's last surface tilt, kept while it heads for checkpoints of the same normal (for

@@ -4,6 +4,11 @@
 
 namespace Racing {
 
+engine::Vec2 LaneTapPoint(bool rightHalf) {
+    const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
+    return {static_cast<float>(rightHalf ? w - w / 4 : w / 4), static_cast<float>(h / 2)};
+}
+
 void TouchController::Update() {
     // The press first: finding what lies under the pointer walks the interface.
     if (!engine::Input::GetMouseButtonDown(0)) return;

@@ -14,6 +14,7 @@
 #include "racing/audio/music_manager.h"
 #include "racing/effects/reduced_motion.h"
 #include "racing/race/game.h"
+#include "racing/ui/stored_index.h"
 #include "racing/ui/stored_progress.h"
 
 namespace Racing::UI {
@@ -53,16 +54,6 @@ engine::TweenId FadeImage(engine::ui::Image& image, float to, float duration) {
     return engine::Tweens().Value(image.gameObject(), image.color.a, to, duration, [target](float alpha) {
         if (engine::ui::Image* i = target.get()) i->color.a = alpha;
     });
-}
-
-// A stored index that lies inside a list of `count`, else 0 with a warning that names the key.
-int StoredIndex(const char* key, size_t count) {
-    const int stored = Store().GetInt(key, 0);
-    if (stored >= 0 && static_cast<size_t>(stored) < count) return stored;
-    if (count > 0 || stored != 0)
-        engine::log::Warning("UI", std::string("stored ") + key + " " + std::to_string(stored) +
-                                       " is outside the " + std::to_string(count) + " available; using 0");
-    return 0;
 }
 
 // A result panel's sting, on the effects bus, through the scene's sound controller (if it has one).
@@ -307,8 +298,8 @@ void GameUI::OnMainMenu() {
     OnGoMainMenu.Raise();
     if (MusicManager* music = Music()) music->RefreshMenuMusic(true);
     if (engine::ui::Image* image = fader.get()) FadeImage(*image, 1, 0.1f);
-    currentCarIndex = StoredIndex(keys::kCurrentCarIndex, carInfos.size());
-    currentTrackIndex = StoredIndex(keys::kCurrentLevelIndex, trackInfos.size());
+    currentCarIndex = keys::ReadIndex(keys::kCurrentCarIndex, carInfos.size());
+    currentTrackIndex = keys::ReadIndex(keys::kCurrentLevelIndex, trackInfos.size());
     if (Store().GetInt(keys::kGameComplete, 0) == 1) {
         Store().SetInt(keys::kGameComplete, 0);
         if (AdMob::AdMobHelper* ads = Ads()) ads->ShowInterstitialAd();

@@ -45,8 +45,8 @@ TEST_F(RaceTest, StoredIndicesOutsideTheListsFallBackToTheFirst) {
     ASSERT_TRUE(game().isStarted);
     EXPECT_TRUE(engine::SceneManager::GetSceneByBuildIndex(Racing::SceneIndex::Track(0)).isLoaded);
     EXPECT_EQ(game().carView->gameObject().name(), "Car_Roadster(Clone)");
-    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "stored track index 7"));
-    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "stored car index -2"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "stored CurrentLevelIndex 7"));
+    EXPECT_TRUE(engine::log::Contains(engine::LogLevel::Warning, "stored CurrentCarIndex -2"));
 }
 
 TEST_F(RaceTest, StopTearsEverythingDownAndIsHarmlessWithoutARace) {

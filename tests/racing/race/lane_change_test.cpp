@@ -29,7 +29,7 @@ TEST_F(LaneChange, StopsAtTheOuterLanesAndIgnoresTapsWhileTurningOrIdle) {
     Settle();
     EXPECT_FALSE(g.isTurning);
     const size_t tweens = engine::Tweens().RunningCount();
-    g.GoToNextLane(true);  // lane 0 has no lane to its left
+    g.GoToNextLane(true);  // lane 0, the driver's rightmost, has no lower lane
     EXPECT_EQ(g.currLaneIndex, 0);
     EXPECT_FALSE(g.isTurning);
     EXPECT_EQ(engine::Tweens().RunningCount(), tweens) << "no tween starts";

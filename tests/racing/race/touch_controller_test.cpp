@@ -1,6 +1,7 @@
 // Taps by screen half and the swipe events, with the pointer over the interface or not.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "racing/race/touch_controller.h"
@@ -75,6 +76,26 @@ TEST_F(Pointer, TapsSplitTheScreenAtHalfItsWidthInWholePixels) {
         for (const auto& e : seen.events)
             if (e == "R" || e == "L") touches += e;
         EXPECT_EQ(touches, c.want) << c.x;
+    }
+}
+
+// Every fed tap presses LaneTapPoint: on any screen it must land on the half it names, never in the dead
+// middle, and at mid height.
+TEST_F(Pointer, TheLaneTapPointLandsOnTheHalfItNames) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, {801, 600}, {3, 3}, {2, 1}, {1281, 721}}) {
+        engine::Input::SetScreenSize(w, h);
+        for (bool right : {false, true}) {
+            seen.events.clear();
+            const engine::Vec2 at = Racing::LaneTapPoint(right);
+            EXPECT_EQ(at.y, static_cast<float>(h / 2)) << w << "x" << h;
+            engine::Input::PointerPressed(at);
+            engine::Input::PointerReleased(at);
+            Frames(1);
+            std::string touches;
+            for (const auto& e : seen.events)
+                if (e == "R" || e == "L") touches += e;
+            EXPECT_EQ(touches, right ? "R" : "L") << w << "x" << h;
+        }
     }
 }
 
