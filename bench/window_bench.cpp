@@ -69,7 +69,7 @@
 #include <vector>
 
 #include "content/boot.h"
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 #include "content/scenes.h"
 #include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/visuals.h"

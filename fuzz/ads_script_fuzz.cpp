@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 #include "platform/headless/scripted_ads.h"
 
 using platform::headless::AdScript;

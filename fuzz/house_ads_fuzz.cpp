@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ads/house_ads.h"
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 #include "engine/resources/text_resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;

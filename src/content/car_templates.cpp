@@ -18,6 +18,7 @@ namespace {
 // What tells one car from another: proportions, colours, wheels and camera.
 struct CarLook {
     const char* name;
+    const char* garageName;  // what the garage calls it
     Rgba paint, trim;
     Vec3 bodySize;   // the main block
     Vec3 cabinSize;  // on top of it
@@ -31,6 +32,7 @@ struct CarLook {
 
 constexpr CarLook kCars[] = {
     {.name = "Car_Roadster",
+     .garageName = "Roadster",
      .paint = {0.85f, 0.12f, 0.1f, 1},
      .trim = {0.15f, 0.15f, 0.17f, 1},
      .bodySize = {1.8f, 0.5f, 4.0f},
@@ -42,6 +44,7 @@ constexpr CarLook kCars[] = {
      .wheelBase = 2.5f,
      .spoiler = true},
     {.name = "Car_Coupe",
+     .garageName = "Coupe",
      .paint = {0.15f, 0.4f, 0.9f, 1},
      .trim = {0.85f, 0.87f, 0.9f, 1},
      .bodySize = {1.9f, 0.6f, 4.3f},
@@ -54,6 +57,7 @@ constexpr CarLook kCars[] = {
      .roundRoof = true},
     // The buggy sits high on big wheels, so its camera hangs farther back and higher.
     {.name = "Car_Buggy",
+     .garageName = "Buggy",
      .paint = {0.95f, 0.75f, 0.1f, 1},
      .trim = {0.2f, 0.2f, 0.2f, 1},
      .bodySize = {1.6f, 0.45f, 3.2f},
@@ -185,6 +189,10 @@ std::vector<engine::Ref<engine::GameObject>> MakeCarTemplates(engine::World& wor
     for (const CarLook& look : kCars)
         cars.push_back(MakeCar(world, look).ref());
     return cars;
+}
+
+const char* CarGarageName(int car) {
+    return car >= 0 && car < kCarCount ? kCars[car].garageName : nullptr;
 }
 
 }  // namespace content

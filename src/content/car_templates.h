@@ -10,5 +10,7 @@ namespace content {
 inline constexpr int kCarCount = 3;  // the garage's cars, numbered 0 to kCarCount - 1
 
 std::vector<engine::Ref<engine::GameObject>> MakeCarTemplates(engine::World& world);
+// The name the garage shows for car `car`; nullptr for a number that is no car.
+const char* CarGarageName(int car);
 
 }  // namespace content

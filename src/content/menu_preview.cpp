@@ -1,11 +1,11 @@
 #include "content/menu_preview.h"
 
-#include "content/visuals/menu_camera.h"
 #include "content/visuals/track_miniature.h"
 #include "content/visuals/turntable.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+#include "racing/camera/menu_camera.h"
 
 namespace content {
 

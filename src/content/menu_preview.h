@@ -4,7 +4,7 @@
 //
 // Everything stands thousands of units below the tracks, beyond the race camera's far plane from any of
 // them. The menus' interface (GameUI) moves the car models and switches the track models; the preview's
-// MenuCamera (content/visuals/menu_camera.h) points the main camera at whichever shows while no race runs.
+// MenuCamera (racing/camera/menu_camera.h) points the main camera at whichever shows while no race runs.
 #include <vector>
 
 #include "content/boot.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "content/boot.h"
+#include "content/car_templates.h"
 #include "content/race_start_wait.h"
 #include "content/road_object_templates.h"
 #include "engine/settings/settings_store.h"
@@ -486,14 +487,13 @@ void SetExitShown(bool shown) {
 }
 
 std::vector<MenuItem> CarMenuItems(const Content& content) {
-    // Designer data: the garage's names, in the order of the car templates; the last car is unlocked by
-    // watching a rewarded ad.
-    static const char* const names[] = {"Roadster", "Coupe", "Buggy"};
+    // The last car is unlocked by watching a rewarded ad.
     std::vector<MenuItem> items;
     const size_t count = content.carTemplates.size();
     for (size_t i = 0; i < count; ++i) {
         MenuItem item;
-        item.name = i < std::size(names) ? names[i] : "Car " + std::to_string(i + 1);
+        const char* name = CarGarageName(static_cast<int>(i));
+        item.name = name ? name : "Car " + std::to_string(i + 1);
         item.isRewarded = count > 1 && i + 1 == count;
         items.push_back(std::move(item));
     }

@@ -3,12 +3,12 @@
 
 #include "content/ads/ad_setup.h"
 #include "content/audio_content.h"
-#include "content/camera_rig.h"
 #include "content/menu_preview.h"
 #include "content/menus.h"
 #include "content/visuals/visuals.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rich_label.h"
+#include "racing/camera/camera_rig.h"
 #include "racing/ghost/ghost_run.h"
 #include "racing/race/game.h"
 #include "racing/race/touch_controller.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "content/boot.h"
-#include "content/race_views.h"
+#include "racing/camera/race_views.h"
 #include "racing/race/scene_indices.h"
 
 namespace content {

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "content/race_records.h"
-#include "content/race_session.h"
-#include "content/replay.h"
+#include "content/run/race_session.h"
+#include "content/run/replay.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/settings/atomic_file.h"

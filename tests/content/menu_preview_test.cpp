@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "content/visuals/menu_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "racing/camera/camera_controller_follower.h"
+#include "racing/camera/menu_camera.h"
 #include "racing/car/car_view.h"
 #include "racing/ui/game_ui.h"
 #include "support/menu_preview_scene.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/boot.h"
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 #include "engine/ads/ad_service.h"
 #include "engine/scene/world.h"
 #include "engine/ui/controls.h"

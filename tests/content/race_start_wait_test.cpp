@@ -10,7 +10,7 @@
 #include "content/audio_content.h"
 #include "content/boot.h"
 #include "content/race_start_wait.h"
-#include "content/state_line.h"
+#include "content/run/state_line.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/resources/late_files.h"
 #include "engine/ui/controls.h"

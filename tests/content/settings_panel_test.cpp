@@ -8,7 +8,7 @@
 #include "engine/audio/audio_bus.h"
 
 #include "content/boot.h"
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 #include "engine/ads/ad_service.h"
 #include "engine/input/haptics.h"
 #include "engine/scene/world.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 #include "racing/ui/game_ui.h"
 #include "racing/ui/stored_progress.h"
 #include "racing/ui/track_best.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/boot.h"
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 #include "engine/ads/ad_service.h"
 #include "engine/ui/text_scale.h"
 #include "support/world_fixture.h"

@@ -6,12 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/boot.h"
-#include "content/camera_rig.h"
 #include "content/menu_preview.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_queue.h"
 #include "engine/scene/scene.h"
+#include "racing/camera/camera_rig.h"
 
 namespace testing_support {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "content/boot.h"
-#include "content/readability_probe.h"
+#include "content/run/readability_probe.h"
 #include "engine/settings/settings_store.h"
 
 namespace {

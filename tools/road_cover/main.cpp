@@ -3,7 +3,7 @@
 // Races seeded autoplay races headless on every track asked for, at 16:9 (1280x720) and at 9:19.5 portrait
 // (405x877), and reports for each track and shape the frames in which road in view was not drawn (the
 // ground or the sky shows in its place), the largest share of the road in view so lost in one frame, and
-// the frames with the ground between the camera and the car (src/content/visuals/road_cover_probe.h).
+// the frames with the ground between the camera and the car (src/content/run/road_cover_probe.h).
 // Exit status 1 when a race cannot run.
 #include <cstdio>
 #include <sstream>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "content/boot.h"
-#include "content/visuals/road_cover_probe.h"
+#include "content/run/road_cover_probe.h"
 #include "engine/settings/settings_store.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "racing/race/checkpoint.h"
+#include "racing/track/checkpoint.h"
 
 namespace Racing::Camera {
 

@@ -5,7 +5,7 @@
 //
 // Its steps are the written ones and nothing more: the wanted point is pivot + offset in the car's axes,
 // the wanted rotation looks at the pivot. Whatever fits the view to a screen's shape is done by choosing
-// its settings (content/camera_rig.cpp), never inside the steps.
+// its settings (racing/camera/camera_rig.cpp), never inside the steps.
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/render/render_queue.h"
 #include "engine/scene/game_object.h"
-#include "racing/race/checkpoint.h"
+#include "racing/track/checkpoint.h"
 
 namespace Racing::Camera {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ghost of the track's best run: a see-through copy of that run's car that drives its kept path beside
 // the player, and the gap to it on the race display. It also samples the player's own path, which the run's
-// record keeps (content/race_session.h), so that a new best brings its ghost.
+// record keeps (content/run/race_session.h), so that a new best brings its ghost.
 //
 // The ghost touches nothing: it is drawn only (no collider, no component but renderers, no sound, no draw
 // from the random source), so a race goes the same with or without it. No ghost and no gap when the track

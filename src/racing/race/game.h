@@ -12,9 +12,9 @@
 #include "engine/scene/world.h"
 #include "racing/car/car_view.h"
 #include "racing/car/impact_type.h"
-#include "racing/race/car_speed.h"
-#include "racing/race/checkpoint.h"
 #include "racing/road_objects/road_objects_manager.h"
+#include "racing/track/car_speed.h"
+#include "racing/track/checkpoint.h"
 #include "racing/track/level_info.h"
 
 namespace Racing {

@@ -12,7 +12,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
-#include "racing/race/checkpoint.h"
+#include "racing/track/checkpoint.h"
 #include "racing/track/level_info.h"
 
 namespace Racing {

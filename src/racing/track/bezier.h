@@ -7,7 +7,7 @@
 // on a compiler that does not contract multiply-adds.
 #include <vector>
 
-#include "racing/race/checkpoint.h"
+#include "racing/track/checkpoint.h"
 
 namespace Racing::Utils {
 

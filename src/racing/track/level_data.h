@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "racing/race/car_speed.h"
-#include "racing/race/checkpoint.h"
+#include "racing/track/car_speed.h"
+#include "racing/track/checkpoint.h"
 
 namespace Racing {
 

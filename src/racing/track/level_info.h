@@ -12,7 +12,7 @@
 #include "engine/core/recycling.h"
 #include "engine/scene/world.h"
 #include "racing/effects/race_color_changer_controller.h"
-#include "racing/race/checkpoint.h"
+#include "racing/track/checkpoint.h"
 #include "racing/track/decor_info.h"
 #include "racing/track/level_data.h"
 

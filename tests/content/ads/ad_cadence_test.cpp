@@ -8,7 +8,7 @@
 
 #include "content/ads/ad_setup.h"
 #include "content/boot.h"
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 #include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
 #include "platform/headless/scripted_ads.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "content/boot.h"
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 #include "content/visuals/ground.h"
 #include "window_fixture.h"
 

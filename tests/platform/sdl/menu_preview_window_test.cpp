@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "content/visuals/menu_camera.h"
+#include "racing/camera/menu_camera.h"
 #include "support/menu_preview_scene.h"
 #include "window_fixture.h"
 

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "content/camera_rig.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "racing/camera/camera_controller_follower.h"
+#include "racing/camera/camera_rig.h"
 #include "racing/camera/readability.h"
 #include "racing/track/authoring/track_source.h"
 #include "support/world_fixture.h"

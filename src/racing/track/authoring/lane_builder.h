@@ -24,9 +24,9 @@
 #include <optional>
 #include <string>
 
-#include "racing/race/car_speed.h"
 #include "racing/track/authoring/road_info.h"
 #include "racing/track/authoring/track_source.h"
+#include "racing/track/car_speed.h"
 #include "racing/track/level_data.h"
 
 namespace Racing::RoadMeshAnalyzerEditor {

@@ -1,4 +1,4 @@
-#include "content/state_line.h"
+#include "content/run/state_line.h"
 
 #include <cstdio>
 

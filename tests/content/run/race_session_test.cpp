@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/menu_script.h"
-#include "content/race_session.h"
+#include "content/run/menu_script.h"
+#include "content/run/race_session.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "racing/ui/stored_progress.h"

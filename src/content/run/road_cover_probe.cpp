@@ -1,8 +1,8 @@
-#include "content/visuals/road_cover_probe.h"
+#include "content/run/road_cover_probe.h"
 
 #include <algorithm>
 
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 #include "content/visuals/ground.h"
 #include "content/visuals/visuals.h"
 #include "engine/input/input.h"

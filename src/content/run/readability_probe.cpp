@@ -1,10 +1,10 @@
-#include "content/readability_probe.h"
+#include "content/run/readability_probe.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 #include "content/visuals/visuals.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"

@@ -1,4 +1,4 @@
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // narrowest screen, the ground never shows in the road's place.
 #include <gtest/gtest.h>
 
-#include "content/visuals/road_cover_probe.h"
+#include "content/run/road_cover_probe.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "content/replay.h"
+#include "content/run/replay.h"
 
 #include <system_error>
 

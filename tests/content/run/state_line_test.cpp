@@ -1,6 +1,6 @@
 // The state line the browser page prints: the screen shown and the car's lane, also after the game scene
 // is made anew (the controller it found first is gone then).
-#include "content/state_line.h"
+#include "content/run/state_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "content/menu_script.h"
+#include "content/run/menu_script.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "content/visuals/menu_camera.h"
+#include "racing/camera/menu_camera.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@
 
 #include "content/boot.h"
 #include "content/race_records.h"
-#include "content/race_session.h"
-#include "content/replay.h"
+#include "content/run/race_session.h"
+#include "content/run/replay.h"
 #include "engine/log/log.h"
 #include "racing/ui/player_settings.h"
 #include "support/world_fixture.h"

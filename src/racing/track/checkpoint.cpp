@@ -1,4 +1,4 @@
-#include "racing/race/checkpoint.h"
+#include "racing/track/checkpoint.h"
 
 namespace Racing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "content/race_session.h"
+#include "content/run/race_session.h"
 
 namespace content {
 

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "content/boot.h"
-#include "content/race_session.h"
-#include "content/race_tape.h"
+#include "content/run/race_session.h"
+#include "content/run/race_tape.h"
 
 namespace content {
 

@@ -1,4 +1,4 @@
-#include "content/camera_rig.h"
+#include "racing/camera/camera_rig.h"
 
 #include <iterator>
 

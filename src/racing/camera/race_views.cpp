@@ -1,4 +1,4 @@
-#include "content/race_views.h"
+#include "racing/camera/race_views.h"
 
 #include "engine/log/log.h"
 #include "engine/render/camera.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/boot.h"
-#include "content/race_tape.h"
+#include "content/run/race_tape.h"
 #include "racing/race/game.h"
 
 namespace content {

@@ -1,4 +1,4 @@
-#include "content/race_tape.h"
+#include "content/run/race_tape.h"
 
 #include "racing/race/touch_controller.h"
 

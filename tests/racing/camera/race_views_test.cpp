@@ -1,5 +1,5 @@
 // The race views a player can pick: each rig gets the race's car and lets go of it when the race stops.
-#include "content/race_views.h"
+#include "racing/camera/race_views.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The race view fitted to the screen's shape: the settings each shape gets, and a change of shape in the
 // middle of a race, during a boost, with a car that brings its own camera offset.
-#include "content/camera_rig.h"
+#include "racing/camera/camera_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "content/menu_races.h"
+#include "content/run/menu_races.h"
 
 #include "content/race_records.h"
 #include "engine/log/log.h"
