@@ -88,9 +88,13 @@ TEST_F(WindowUi, ClicksInTheWindowReachButtonsAndTheFontMeasuresTheText) {
                                        [&] {
                                            ++frame;
                                            inWindow = ui::MeasureText("WWW", 20);
-                                           if (frame == 3) platform::sdl::inject::MouseButton(280, 160, true);
-                                           if (frame == 4)
+                                           // Pressed and released in one step, so that no motion of the
+                                           // display's own pointer (other tests' windows come and go on it)
+                                           // can fall between the two.
+                                           if (frame == 3) {
+                                               platform::sdl::inject::MouseButton(280, 160, true);
                                                platform::sdl::inject::MouseButton(280, 160, false);
+                                           }
                                            if (frame == 5) platform::sdl::inject::MouseButton(20, 20, true);
                                            if (frame == 6)
                                                platform::sdl::inject::MouseButton(280, 160, false);
