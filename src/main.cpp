@@ -54,7 +54,7 @@ struct Options {
     content::RaceOptions race;
     std::vector<content::MenuStep> script;
     std::string ads;  // "" : the stored choice (house ads in the window, none headless)
-    content::RaceView camera = content::RaceView::Follow;
+    Racing::Camera::RaceView camera = Racing::Camera::RaceView::Follow;
     std::string dataDir;
     std::string screenshot;
     std::string record;  // --record: where the run's record is written
@@ -172,7 +172,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.script = std::move(*steps);
         } else if (arg == "--camera") {
             if (!value(v)) return std::nullopt;
-            const std::optional<content::RaceView> view = content::ParseRaceView(v);
+            const std::optional<Racing::Camera::RaceView> view = Racing::Camera::ParseRaceView(v);
             if (!view) return bad(v);
             o.camera = *view;
         } else if (arg == "--ads") {

@@ -199,7 +199,7 @@ MenuPreview BuildMenuPreview(engine::World& world, const Content& content) {
         out.trackModels.push_back(model.ref());
     }
 
-    root.AddConfigured<visuals::MenuCamera>([&](visuals::MenuCamera& c) {
+    root.AddConfigured<Racing::Camera::MenuCamera>([&](Racing::Camera::MenuCamera& c) {
         c.carPreviewerRoot = previewer.ref();
         c.carPlace = place.ref();
         c.trackStage = stage.ref();

@@ -17,7 +17,7 @@
 namespace content {
 
 namespace {
-RaceView raceView = RaceView::Follow;
+Racing::Camera::RaceView raceView = Racing::Camera::RaceView::Follow;
 
 // A dark screen with "loading" and its dots, while the game scene loads in its place.
 void BuildLoadingScene(engine::World& world) {
@@ -47,8 +47,8 @@ void BuildGameScene(engine::World& world, const Content& content) {
     game.levelPrefabs = content.levelTemplates;
     game.carViewPrefabs = content.carTemplates;
     // The camera first: the spawner finds the main camera when it is made.
-    AddRaceCameraRig(world);
-    if (raceView != RaceView::Follow) AddRaceView(world, raceView);
+    Racing::Camera::AddRaceCameraRig(world);
+    if (raceView != Racing::Camera::RaceView::Follow) Racing::Camera::AddRaceView(world, raceView);
     AddAudio(world, content.dataDir, content.playerDataDir);
     game.roadObjectsManager =
         AddRoadObjectsManager(world, content.roadObjects).GetComponent<Racing::RoadObjectsManager>();
@@ -82,7 +82,7 @@ void BuildGameScene(engine::World& world, const Content& content) {
 }
 }  // namespace
 
-void UseRaceView(RaceView view) {
+void UseRaceView(Racing::Camera::RaceView view) {
     raceView = view;
 }
 

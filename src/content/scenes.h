@@ -14,6 +14,6 @@ void RegisterScenes(engine::World& world, const Content& content);
 
 // The race view that game scenes built from now on put the main camera under (follow, the default: the
 // race follow camera alone).
-void UseRaceView(RaceView view);
+void UseRaceView(Racing::Camera::RaceView view);
 
 }  // namespace content

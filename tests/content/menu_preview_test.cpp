@@ -19,8 +19,8 @@
 #include "support/world_fixture.h"
 
 namespace {
-using content::visuals::MenuCamera;
 using engine::Vec3;
+using Racing::Camera::MenuCamera;
 using testing_support::ProjectThroughMainCamera;
 
 // The box on screen (fractions from the top left) round the vertices of what the frame draws within `radius`
@@ -28,7 +28,7 @@ using testing_support::ProjectThroughMainCamera;
 struct Drawn {
     int items = 0;
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    bool Inside(const content::visuals::ScreenWindow& w) const {
+    bool Inside(const Racing::Camera::ScreenWindow& w) const {
         return left >= w.left && right <= w.right && top >= w.top && bottom <= w.bottom;
     }
 };
@@ -75,7 +75,7 @@ class MenuPreviewTest : public testing_support::WorldTest {
         }
         return d;
     }
-    const content::visuals::ScreenWindow& WindowFor(const Screen& s) const {
+    const Racing::Camera::ScreenWindow& WindowFor(const Screen& s) const {
         return s.width > s.height ? camera_->framing.wide : camera_->framing.tall;
     }
     void FramesOn(const Screen& s, int n = 1) {

@@ -25,7 +25,7 @@ inline content::MenuPreview LoadMenuPreviewScene(engine::World& world, const con
     engine::SceneManager::RegisterScene(
         kMenuPreviewSceneIndex, "MenuPreviewTest",
         [preview, &content, withPreview](engine::World& w, engine::SceneHandle) {
-            content::AddRaceCameraRig(w);
+            Racing::Camera::AddRaceCameraRig(w);
             if (withPreview) *preview = content::BuildMenuPreview(w, content);
         });
     engine::SceneManager::LoadSceneAsync(kMenuPreviewSceneIndex);

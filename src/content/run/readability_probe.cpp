@@ -116,7 +116,7 @@ void Probe::AfterFrame(Racing::Game& game) {
     }
 
     const float aspect = static_cast<float>(options_.width) / static_cast<float>(options_.height);
-    const glm::mat4 vp = engine::ViewProjection(Racing::Camera::RaceView(aspect));
+    const glm::mat4 vp = engine::ViewProjection(Racing::Camera::RaceCameraView(aspect));
     const engine::Vec3 carPos = car->transform().position(), carForward = car->transform().forward();
     for (Tracked& t : tracked_) {
         const engine::GameObject* obj = t.object.get();
@@ -194,7 +194,7 @@ FramingRace MeasureFraming(engine::World& world, const Content& content, const F
         // The car's lane beside it: its mover's place, half a lane's spacing to either side.
         const engine::Vec3 across = (right->transform().position() - left->transform().position()) * 0.25f;
         const engine::Vec3 centre = mine->transform().position();
-        const engine::RenderView view = Racing::Camera::RaceView(aspect);
+        const engine::RenderView view = Racing::Camera::RaceCameraView(aspect);
         if (!view.hasCamera) continue;
         const Racing::Camera::CarFraming f =
             Racing::Camera::FrameCar(engine::ViewProjection(view),

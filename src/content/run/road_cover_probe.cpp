@@ -31,7 +31,7 @@ void Look(const Racing::Game& game, const GroundAroundCamera* ground, const Road
     if (n < 2) return;
     ++out.frames;
     const float aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
-    const glm::mat4 vp = engine::ViewProjection(Racing::Camera::RaceView(aspect));
+    const glm::mat4 vp = engine::ViewProjection(Racing::Camera::RaceCameraView(aspect));
     const int carSmooth = game.currCheckpointGlobal * data.interpSteps;
     long inView = 0, lost = 0;
     for (int s = carSmooth - kBehind; s <= carSmooth + kAhead; ++s) {

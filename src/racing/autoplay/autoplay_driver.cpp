@@ -135,7 +135,7 @@ void AutoplayDriver::UpdateSeen() {
             const int w = engine::Input::screenWidth(), h = engine::Input::screenHeight();
             const float aspect =
                 w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
-            const engine::RenderView view = Camera::RaceView(aspect);
+            const engine::RenderView view = Camera::RaceCameraView(aspect);
             // Without a race camera (a bare test world) there is no view to judge by: it sees what is placed.
             blind = !view.hasCamera || r->Checkpoints().size() != 3;
             vp = engine::ViewProjection(view);

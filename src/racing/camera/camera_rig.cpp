@@ -7,7 +7,7 @@
 #include "racing/camera/camera_controller_follower.h"
 #include "racing/car/car_view.h"
 
-namespace content {
+namespace Racing::Camera {
 
 namespace {
 
@@ -62,7 +62,7 @@ class RaceViewFit : public engine::ComponentOf<RaceViewFit> {
         if (const engine::Camera* camera = engine::Camera::main()) menuFit_ = camera->fitAspect;
     }
     void Update() override {
-        auto* rig = gameObject().GetComponent<Racing::Camera::CameraControllerFollower>();
+        auto* rig = gameObject().GetComponent<CameraControllerFollower>();
         if (!rig) return;
         engine::Camera* camera = rig->cam.get();
         if (!rig->isTargeted) {
@@ -133,16 +133,15 @@ engine::GameObject& AddRaceCameraRig(engine::World& world) {
     // of the width; the boost widens the view a little, so objects stay readable on it too. The values
     // here are the landscape ones; RaceViewFit sets those of the race's shape.
     const RaceViewShape landscape = RaceViewFor(16.0f / 9.0f);
-    rig.AddConfigured<Racing::Camera::CameraControllerFollower>(
-        [&](Racing::Camera::CameraControllerFollower& f) {
-            f.target = pivot.ref();
-            f.offset = landscape.offset;
-            f.horizontalRotSpeed = landscape.horizontalRotSpeed;
-            f.moveSpeed = landscape.moveSpeed;
-            f.fovShift = landscape.fovShift;
-        });
+    rig.AddConfigured<CameraControllerFollower>([&](CameraControllerFollower& f) {
+        f.target = pivot.ref();
+        f.offset = landscape.offset;
+        f.horizontalRotSpeed = landscape.horizontalRotSpeed;
+        f.moveSpeed = landscape.moveSpeed;
+        f.fovShift = landscape.fovShift;
+    });
     rig.AddComponent<RaceViewFit>();
     return rig;
 }
 
-}  // namespace content
+}  // namespace Racing::Camera

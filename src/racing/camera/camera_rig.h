@@ -4,7 +4,7 @@
 #include "engine/math/math.h"
 #include "engine/scene/world.h"
 
-namespace content {
+namespace Racing::Camera {
 
 // The race view's settings for one screen shape: the follow rig's offset (pivot height, distance, height
 // over the pivot), its turning rate and speed, the boost's widening, and how the camera's field of view
@@ -26,4 +26,4 @@ engine::Vec3 FitCarOffset(engine::Vec3 carOffset, float aspect);
 
 engine::GameObject& AddRaceCameraRig(engine::World& world);
 
-}  // namespace content
+}  // namespace Racing::Camera

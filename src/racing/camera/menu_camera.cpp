@@ -10,7 +10,7 @@
 #include "engine/render/light.h"
 #include "racing/camera/camera_controller_follower.h"
 
-namespace content::visuals {
+namespace Racing::Camera {
 
 using engine::Vec3;
 
@@ -107,7 +107,7 @@ void MenuCamera::RemapReferences(engine::CloneMap& map) {
 }
 
 bool MenuCamera::RaceCameraHasTarget() const {
-    const auto* follower = Racing::Camera::CameraControllerFollower::instance.get();
+    const auto* follower = CameraControllerFollower::instance.get();
     return follower && follower->isTargeted;
 }
 
@@ -165,7 +165,7 @@ void MenuCamera::PlaceCamera(const MenuShot& shot, Vec3 subject) {
     // wherever it hangs below it, lands on the pose.
     engine::Transform& cam = camera->transform();
     engine::Transform* mover = &cam;
-    if (auto* follower = Racing::Camera::CameraControllerFollower::instance.get();
+    if (auto* follower = CameraControllerFollower::instance.get();
         follower && cam.IsChildOf(&follower->transform()))
         mover = &follower->transform();
     if (mover == &cam) {
@@ -188,4 +188,4 @@ void MenuCamera::SetSky(engine::Rgba sky) {
     }
 }
 
-}  // namespace content::visuals
+}  // namespace Racing::Camera

@@ -13,7 +13,7 @@
 #include "engine/math/math.h"
 #include "engine/scene/world.h"
 
-namespace content::visuals {
+namespace Racing::Camera {
 
 // How one subject is looked at: the camera's heading and downward tilt, and the upright cylinder that the
 // subject stays inside (a subject that turns about its up axis sweeps such a cylinder).
@@ -84,4 +84,4 @@ class MenuCamera : public engine::ComponentOf<MenuCamera> {
     bool hasFramed_ = false;
 };
 
-}  // namespace content::visuals
+}  // namespace Racing::Camera

@@ -10,10 +10,9 @@
 #include "racing/race/game.h"
 #include "racing/ui/game_ui.h"
 
-namespace content {
+namespace Racing::Camera {
 
 namespace {
-using namespace Racing::Camera;
 
 constexpr std::pair<std::string_view, RaceView> kViews[] = {{"follow", RaceView::Follow},
                                                             {"chase", RaceView::Chase},
@@ -208,4 +207,4 @@ engine::GameObject* AddRaceView(engine::World& world, RaceView view) {
     return &rig;
 }
 
-}  // namespace content
+}  // namespace Racing::Camera

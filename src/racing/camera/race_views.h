@@ -17,7 +17,7 @@
 
 #include "engine/scene/world.h"
 
-namespace content {
+namespace Racing::Camera {
 
 enum class RaceView { Follow, Chase, Lane, Bonnet, Pivot };
 
@@ -31,4 +31,4 @@ std::string RaceViewNames();
 // Returns the new rig object, or nullptr.
 engine::GameObject* AddRaceView(engine::World& world, RaceView view);
 
-}  // namespace content
+}  // namespace Racing::Camera

@@ -60,7 +60,7 @@ float SkyLine(const engine::RenderView& view, float groundHeight) {
     return lowest;
 }
 
-engine::RenderView RaceView(float aspect) {
+engine::RenderView RaceCameraView(float aspect) {
     return engine::MakeRenderView(engine::Camera::main(), aspect);
 }
 

@@ -44,7 +44,7 @@ float HorizonHeight(const engine::RenderView& view);
 float SkyLine(const engine::RenderView& view, float groundHeight);
 
 // The race camera's view now on a screen of `aspect` (width / height); hasCamera false without one.
-engine::RenderView RaceView(float aspect);
+engine::RenderView RaceCameraView(float aspect);
 
 // How `object` looks through `viewProjection` (engine::ViewProjection). Its box is the bounds of the
 // renderer on its root. The road in front of it is sampled on `lane`, the raw lane it stands on, from

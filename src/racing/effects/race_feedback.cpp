@@ -114,7 +114,8 @@ void RaceFeedback::OnImpact(ImpactType kind, engine::GameObject* object) {
 void RaceFeedback::PopAt(const engine::GameObject& object, engine::Rgba colour) {
     const int width = engine::Input::screenWidth(), height = engine::Input::screenHeight();
     if (width <= 0 || height <= 0) return;
-    const engine::RenderView view = Camera::RaceView(static_cast<float>(width) / static_cast<float>(height));
+    const engine::RenderView view =
+        Camera::RaceCameraView(static_cast<float>(width) / static_cast<float>(height));
     const engine::Vec3 at = object.transform().position() + object.transform().up() * kPickupCentre;
     const glm::vec4 clip = engine::ViewProjection(view) * glm::vec4(at, 1);
     if (clip.w <= 0) return;

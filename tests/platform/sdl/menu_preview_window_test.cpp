@@ -32,7 +32,7 @@ TEST_F(MenuPreviewWindow, TheShownCarStandsOutOfTheSkyWhereItIsFramed) {
         ASSERT_EQ(p.width, c.width);
         ASSERT_EQ(p.height, c.height);
 
-        const engine::Rgba sky = world().FindObjectOfType<content::visuals::MenuCamera>()->carSky;
+        const engine::Rgba sky = world().FindObjectOfType<Racing::Camera::MenuCamera>()->carSky;
         EXPECT_TRUE(p.Is(1, 1, sky)) << "the top left corner shows the menus' sky";
         EXPECT_TRUE(p.Is(c.width - 2, 1, sky)) << "the top right corner shows the menus' sky";
         // Around the middle of the car's body, nearly every pixel is the car's, not the sky.

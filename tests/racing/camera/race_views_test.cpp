@@ -18,21 +18,21 @@
 #include "support/race_fixture.h"
 
 namespace {
-using content::RaceView;
 using engine::Vec3;
+using Racing::Camera::RaceView;
 using namespace Racing::Camera;
 
 TEST(RaceViewNames, ParseEveryNameAndRefuseOthers) {
-    EXPECT_EQ(content::RaceViewNames(), "follow|chase|lane|bonnet|pivot");
-    EXPECT_EQ(content::ParseRaceView("lane"), RaceView::Lane);
-    EXPECT_EQ(content::ParseRaceView("Lane"), std::nullopt);
-    EXPECT_EQ(content::ParseRaceView(""), std::nullopt);
+    EXPECT_EQ(Racing::Camera::RaceViewNames(), "follow|chase|lane|bonnet|pivot");
+    EXPECT_EQ(Racing::Camera::ParseRaceView("lane"), RaceView::Lane);
+    EXPECT_EQ(Racing::Camera::ParseRaceView("Lane"), std::nullopt);
+    EXPECT_EQ(Racing::Camera::ParseRaceView(""), std::nullopt);
 }
 
 class RaceViewTest : public testing_support::RaceTest, public ::testing::WithParamInterface<RaceView> {};
 
 TEST_P(RaceViewTest, TheRigFollowsTheCarThroughARaceAndKeepsTheCameraWhenTheRaceStops) {
-    engine::GameObject* rig = content::AddRaceView(world(), GetParam());
+    engine::GameObject* rig = Racing::Camera::AddRaceView(world(), GetParam());
     ASSERT_NE(rig, nullptr);
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
@@ -67,7 +67,7 @@ TEST_P(RaceViewTest, TheCarSitsInTheLowerThirdAndTheThreeLanesAheadAreInSightOnE
     // Through a race on the coast at three shapes, once the view has settled: the car's middle (the
     // bonnet's nose, from the bonnet) in the lower third of the screen and on it, and the three lanes'
     // middles 10 raw checkpoints (about 90 units, two thirds of a second) ahead of the car on screen.
-    engine::GameObject* rig = content::AddRaceView(world(), GetParam());
+    engine::GameObject* rig = Racing::Camera::AddRaceView(world(), GetParam());
     ASSERT_NE(rig, nullptr);
     WithoutRoadObjects();
     for (const auto& [w, h] : {std::pair{390, 845}, {1280, 720}, {1680, 720}}) {

@@ -149,7 +149,7 @@ TEST_F(ReadabilityTest, TheRaceViewKeepsTheLanesAndTheCarOnEveryScreenShape) {
         ASSERT_TRUE(src.source) << src.error;
         laneWidth = std::max(laneWidth, src.source->laneWidth);
     }
-    engine::GameObject& rig = content::AddRaceCameraRig(world());
+    engine::GameObject& rig = Racing::Camera::AddRaceCameraRig(world());
     auto* follower = rig.GetComponent<Racing::Camera::CameraControllerFollower>();
     ASSERT_TRUE(follower);
     engine::Camera* camera = engine::Camera::main();

@@ -67,7 +67,7 @@ TEST_F(FirstRaceHintTest, TheHintNamesTheDeviceInUseAndHidesNoRoadAheadAtEverySh
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         engine::Input::SetScreenSize(width, height);
         Frames(2);
-        const engine::RenderView view = Racing::Camera::RaceView(static_cast<float>(width) / height);
+        const engine::RenderView view = Racing::Camera::RaceCameraView(static_cast<float>(width) / height);
         const glm::vec4 clip =
             engine::ViewProjection(view) * glm::vec4(game().carView->transform().position(), 1);
         const float carY = (0.5f + 0.5f * clip.y / clip.w) * static_cast<float>(height);
