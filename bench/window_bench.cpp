@@ -1,6 +1,7 @@
 // The window backend on a race-like scene at 1280 x 720: a closed road of 3,000 smooth points drawn as
 // ribbons (asphalt, lane lines, kerbs, verges in six road parts), 50 road objects, the track's ground, light
-// and fog, an exhaust and the race display; the camera chases a mover round the road.
+// and fog, the game's first car with its exhaust and the race display; the game's race camera rig follows
+// the car round the road.
 //
 //   BM_RaceFrames          frame times (p50/p95/p99 ms, after 30 warm-up frames), draw calls and triangles a
 //                          frame, heap allocations a frame by our code (global operator new) once warm, and
@@ -69,9 +70,9 @@
 #include <vector>
 
 #include "content/boot.h"
+#include "content/car_templates.h"
 #include "content/run/race_session.h"
 #include "content/scenes.h"
-#include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/visuals.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/render/camera.h"
@@ -84,6 +85,8 @@
 #include "platform/headless/silent_audio.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window.h"
+#include "racing/camera/camera_controller_follower.h"
+#include "racing/camera/camera_rig.h"
 #include "racing/track/level_data.h"
 #include "racing/ui/game_ui.h"
 
@@ -123,7 +126,7 @@ std::shared_ptr<Racing::LevelData> WindingRoad() {
     return d;
 }
 
-// Moves the mover along the centre lane at race speed; the chase camera follows it.
+// Moves the mover along the centre lane at race speed, with the car on it.
 class Drive : public engine::ComponentOf<Drive> {
   public:
     std::shared_ptr<const Racing::LevelData> road;
@@ -187,17 +190,15 @@ RaceScene BuildRaceScene(engine::World& world) {
         renderer.distantBeyond = 40;
     }
 
+    // The game's first car on the mover, with its own exhaust, and the game's race camera rig following
+    // it, both set up as the race controller sets them up at a race start.
     engine::GameObject& mover = world.CreateObject("CarMoverCenter");
     mover.AddComponent<Drive>().road = road;
-    content::visuals::AddMoverMarker(mover, {0.2f, 0.6f, 1, 1});
-    engine::GameObject& exhaust = world.CreateObject("Exhaust");
-    exhaust.transform().SetParent(&mover.transform(), false);
-    exhaust.transform().SetLocalPosition({0, 0.4f, -1});
-    exhaust.transform().SetLocalRotation(engine::LookRotation({0, 0.3f, -1}));
-    auto& smoke = exhaust.AddComponent<engine::ParticleSystem>();
-    smoke.startColor = {0.8f, 0.8f, 0.85f, 0.6f};
-    smoke.emissionRate = 60;
-    content::visuals::AddRaceCamera(world, mover);
+    engine::GameObject& rig = Racing::Camera::AddRaceCameraRig(world);
+    const std::vector<engine::Ref<engine::GameObject>> cars = content::MakeCarTemplates(world);
+    engine::GameObject& car = world.Instantiate(*cars.front());
+    car.transform().SetParent(&mover.transform(), false);
+    rig.GetComponent<Racing::Camera::CameraControllerFollower>()->SetTarget(car.transform());
 
     // The race display: countdown, lives, points, a nitro button, a pause button.
     engine::GameObject& canvas = world.CreateObject("Canvas");
@@ -227,7 +228,7 @@ RaceScene BuildRaceScene(engine::World& world) {
 }
 
 // Switches off every drawn object whose name is in `names` (comma-separated), to see what each part of the
-// scene costs: WINDOW_BENCH_HIDE=GroundSector,Verges (meshes), Exhaust (particles), Canvas (the display).
+// scene costs: WINDOW_BENCH_HIDE=GroundSector,Verges (meshes), Gas (the exhaust), Canvas (the display).
 void HideNamed(engine::World& world, const std::string& names) {
     const std::string list = "," + names + ",";
     auto hide = [&](engine::GameObject& o) {

@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/visuals/ground.h"
-#include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/road_meshes.h"
 #include "content/visuals/road_outline.h"
 #include "engine/log/log.h"
@@ -209,34 +208,6 @@ void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, cons
     settings.fogEndDistance = kFogEnd;
     settings.overrideSky = true;
     settings.skyColor = look.sky;
-}
-
-void AddRaceCamera(engine::World& world, engine::GameObject& centreMover) {
-    engine::GameObject& o = world.CreateObject("Main Camera");
-    o.SetTag(engine::Camera::kMainCameraTag);
-    auto& camera = o.AddComponent<engine::Camera>();
-    camera.fieldOfView = 60;
-    camera.nearClipPlane = 0.5f;
-    camera.farClipPlane = 1800;
-    o.AddComponent<PlainFollowCamera>().target = centreMover.ref();
-}
-
-void AddMoverMarker(engine::GameObject& mover, engine::Rgba colour) {
-    // One mesh for every marker: a flat block, longer than wide, with a nose (a thinner block) ahead.
-    static const engine::MeshPtr mesh = [] {
-        engine::Mesh m = engine::meshes::Box({0.9f, 0.12f, 1.4f});
-        engine::AppendMesh(m, engine::meshes::Box({0.4f, 0.12f, 0.6f}),
-                           glm::translate(glm::mat4(1), {0, 0, 1.0f}));
-        return engine::meshes::Share(std::move(m));
-    }();
-    engine::World& world = mover.world();
-    engine::GameObject& marker =
-        mover.IsTemplate() ? world.CreateTemplate("Marker") : world.CreateObject("Marker", mover.scene());
-    marker.transform().SetParent(&mover.transform(), false);
-    marker.transform().SetLocalPosition({0, 0.1f, 0});
-    auto material = engine::MakeMaterial("Marker", colour);
-    material->SetColor(engine::Material::kEmissionColor, Darker(colour, 0.35f));
-    marker.AddComponent<engine::MeshRenderer>(mesh, std::move(material));
 }
 
 }  // namespace content::visuals

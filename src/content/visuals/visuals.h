@@ -1,11 +1,11 @@
 #pragma once
-// What the race looks like: the road meshes of a level, a track's surroundings, the race camera.
+// What the race looks like: the road meshes of a level and a track's surroundings.
 // Headless runs build the same objects, renderers and materials (renderers are plain data), so both backends
 // see the same scene; only the road's and the ground's geometry, which nothing but a renderer reads, may be
 // left out of a run that draws nothing (Geometry::LeftOut).
 //
 // Shared materials made here, by name (colour cycling and effects find them so): "Asphalt", "RoadMarkings",
-// "Kerb" (white, the stripes are vertex colours), "Verge", "Ground", "Marker".
+// "Kerb" (white, the stripes are vertex colours), "Verge", "Ground".
 #include "content/track_look.h"
 #include "engine/scene/world.h"
 
@@ -64,12 +64,5 @@ float GroundHeightUnder(engine::GameObject& levelRoot);
 // Geometry::LeftOut the ground object has no sectors to draw.
 void BuildTrackEnvironment(engine::World& world, engine::SceneHandle scene, const TrackLook& look,
                            float groundHeight = kGroundHeight, Geometry geometry = Geometry::Built);
-
-// The main camera of the game scene. Until the car's own camera exists it follows `centreMover`.
-void AddRaceCamera(engine::World& world, engine::GameObject& centreMover);
-
-// A small flat arrow-like block on a lane mover, pointing along its heading, so a viewer sees where the
-// movers are. Adds a child object "Marker" to `mover`.
-void AddMoverMarker(engine::GameObject& mover, engine::Rgba colour);
 
 }  // namespace content::visuals

@@ -1,5 +1,5 @@
 // The race's visuals: road meshes from the lane data (edges on the right sides, the whole loop covered,
-// wrapped parts), the track surroundings, the plain follow camera and the mover markers.
+// wrapped parts) and the track surroundings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +7,8 @@
 #include <memory>
 
 #include "content/visuals/ground.h"
-#include "content/visuals/plain_follow_camera.h"
 #include "content/visuals/road_meshes.h"
 #include "content/visuals/visuals.h"
-#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "racing/track/level_info.h"
@@ -203,41 +201,6 @@ TEST_F(Visuals, TrackSceneBringsItsLightFogAndSky) {
     EXPECT_EQ(l.sky, look.sky);
     EXPECT_LT(l.direction.y, 0);
     EXPECT_NE(world().FindObjectOfType<engine::MeshRenderer>(), nullptr);
-}
-
-TEST_F(Visuals, RaceCameraSitsBehindAndAboveTheMoverAndEasesAfterIt) {
-    engine::GameObject& mover = world().CreateObject("CarMoverCenter");
-    mover.transform().SetPositionAndRotation({0, 0, 0}, engine::LookRotation({1, 0, 0}));
-    content::visuals::AddRaceCamera(world(), mover);
-    engine::Camera* cam = engine::Camera::main();
-    ASSERT_NE(cam, nullptr);
-    Frames(1);
-    const Vec3 placed = cam->transform().position();
-    EXPECT_LT(placed.x, -5);  // behind: the mover heads +x
-    EXPECT_GT(placed.y, 2);
-    EXPECT_GT(glm::dot(cam->transform().forward(), Vec3(1, 0, 0)), 0.9f);
-
-    mover.transform().SetPosition({20, 0, 0});
-    Frames(1);
-    const Vec3 next = cam->transform().position();
-    EXPECT_GT(next.x, placed.x);
-    EXPECT_LT(next.x, placed.x + 20) << "the camera jumped instead of easing";
-    Frames(180);
-    EXPECT_NEAR(cam->transform().position().x, placed.x + 20, 0.05f);
-
-    world().Destroy(&mover);
-    Frames(2);  // a lost target leaves the camera where it is
-    EXPECT_NEAR(cam->transform().position().x, placed.x + 20, 0.05f);
-}
-
-TEST_F(Visuals, MoverMarkerIsAColouredChild) {
-    engine::GameObject& mover = world().CreateObject("CarMoverLeft");
-    content::visuals::AddMoverMarker(mover, {1, 0, 0, 1});
-    engine::Transform* marker = mover.transform().Find("Marker");
-    ASSERT_NE(marker, nullptr);
-    const auto* r = marker->gameObject().GetComponent<engine::MeshRenderer>();
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->GetColor("_Color"), (engine::Rgba{1, 0, 0, 1}));
 }
 
 }  // namespace
