@@ -266,6 +266,22 @@ class Deck {
     std::atomic<bool> loaded_{false};
 };
 
+// Reads the cards of `file` into `deck` on `loader`'s thread, then raises `ad`'s load outcome from there:
+// loaded with the new cards, or failed with the fault and an empty deck.
+template <class Ad>
+void LoadDeck(Ad& ad, CardLoader& loader, Deck& deck, std::filesystem::path file) {
+    loader.Start(std::move(file),
+                 [&ad, &deck](std::optional<std::vector<HouseAdCard>> cards, std::string error) {
+                     if (cards) {
+                         deck.Set(std::move(*cards));
+                         ad.OnAdLoaded.Raise();
+                     } else {
+                         deck.Clear();
+                         ad.OnAdFailedToLoad.Raise(error);
+                     }
+                 });
+}
+
 class HouseRewardedAd final : public engine::ads::RewardedAd,
                               public std::enable_shared_from_this<HouseRewardedAd> {
   public:
@@ -273,16 +289,7 @@ class HouseRewardedAd final : public engine::ads::RewardedAd,
     ~HouseRewardedAd() override { loader_.Join(); }
 
     void LoadAd(const engine::ads::AdRequest&) override {
-        loader_.Start(shared_->cardFile,
-                      [this](std::optional<std::vector<HouseAdCard>> cards, std::string error) {
-                          if (cards) {
-                              deck_.Set(std::move(*cards));
-                              OnAdLoaded.Raise();
-                          } else {
-                              deck_.Clear();
-                              OnAdFailedToLoad.Raise(error);
-                          }
-                      });
+        LoadDeck(*this, loader_, deck_, shared_->cardFile);
     }
     bool IsLoaded() const override { return deck_.loaded(); }
     void Show() override {
@@ -316,16 +323,7 @@ class HouseInterstitialAd final : public engine::ads::InterstitialAd,
 
     void LoadAd(const engine::ads::AdRequest&) override {
         if (destroyed_) return;
-        loader_.Start(shared_->cardFile,
-                      [this](std::optional<std::vector<HouseAdCard>> cards, std::string error) {
-                          if (cards) {
-                              deck_.Set(std::move(*cards));
-                              OnAdLoaded.Raise();
-                          } else {
-                              deck_.Clear();
-                              OnAdFailedToLoad.Raise(error);
-                          }
-                      });
+        LoadDeck(*this, loader_, deck_, shared_->cardFile);
     }
     bool IsLoaded() const override { return !destroyed_ && deck_.loaded(); }
     void Show() override {
