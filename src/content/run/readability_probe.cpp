@@ -4,9 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "content/run/race_session.h"
+#include "content/run/probe_race.h"
 #include "content/visuals/visuals.h"
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "racing/camera/camera_controller_follower.h"
 #include "racing/camera/readability.h"
@@ -149,53 +148,32 @@ ReadabilityRace MeasureReadability(engine::World& world, const Content& content,
                                    const ReadabilityOptions& options) {
     ReadabilityRace out;
     RaceOptions race;
-    race.track = options.track;
-    race.car = options.car;
-    race.seed = options.seed;
-    race.fps = options.fps;
     if (options.lane != 1) race.taps.push_back({0.2f, options.lane == 0});  // right: toward lane 0
-    RaceSession session(world, content, race);
     Probe probe(options, out);
-    engine::Input::SetScreenSize(options.width, options.height);
-    const float step = 1.0f / options.fps;
-    for (long frame = 0; frame < race.maxFrames; ++frame) {
-        engine::Input::BeginFrame();
-        world.Frame(step);
-        if (!session.AfterFrame()) break;
-        if (Racing::Game* game = session.game()) probe.AfterFrame(*game);
-    }
-    if (session.summary().result == "error") out.error = session.summary().error;
+    out.error = RunProbeRace(world, content, options, race, [&](Racing::Game* game) {
+                    if (game) probe.AfterFrame(*game);
+                    return true;
+                }).error;
     return out;
 }
 
 FramingRace MeasureFraming(engine::World& world, const Content& content, const FramingOptions& options) {
     FramingRace out;
     RaceOptions race;
-    race.track = options.track;
-    race.car = options.car;
-    race.seed = options.seed;
-    race.fps = options.fps;
     race.autoplay = true;
-    RaceSession session(world, content, race);
-    engine::Input::SetScreenSize(options.width, options.height);
     const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
-    const float step = 1.0f / options.fps;
     std::optional<float> ground;
-    for (long frame = 0; frame < race.maxFrames; ++frame) {
-        engine::Input::BeginFrame();
-        world.Frame(step);
-        if (!session.AfterFrame()) break;
-        const Racing::Game* game = session.game();
+    const RaceSummary summary = RunProbeRace(world, content, options, race, [&](const Racing::Game* game) {
         const Racing::CarView* car = game && game->isStarted ? game->carView.get() : nullptr;
-        if (!car || game->carMovers.size() != 3) continue;
+        if (!car || game->carMovers.size() != 3) return true;
         const engine::GameObject *left = game->carMovers[0].get(), *right = game->carMovers[2].get(),
                                  *mine = game->carMovers[static_cast<size_t>(game->currLaneIndex)].get();
-        if (!left || !right || !mine) continue;
+        if (!left || !right || !mine) return true;
         // The car's lane beside it: its mover's place, half a lane's spacing to either side.
         const engine::Vec3 across = (right->transform().position() - left->transform().position()) * 0.25f;
         const engine::Vec3 centre = mine->transform().position();
         const engine::RenderView view = Racing::Camera::RaceCameraView(aspect);
-        if (!view.hasCamera) continue;
+        if (!view.hasCamera) return true;
         const Racing::Camera::CarFraming f =
             Racing::Camera::FrameCar(engine::ViewProjection(view),
                                      car->transform().position() + kCarCentreHeight * car->transform().up(),
@@ -214,9 +192,10 @@ FramingRace MeasureFraming(engine::World& world, const Content& content, const F
         // Sky shows above the level line and where the ground lies beyond the far clip plane.
         const float sky = ground ? Racing::Camera::SkyLine(view, *ground) : 1e9f;
         out.lowestHorizon = std::min({out.lowestHorizon, Racing::Camera::HorizonHeight(view), sky});
-    }
-    out.won = session.summary().result == "win";
-    if (session.summary().result == "error") out.error = session.summary().error;
+        return true;
+    });
+    out.won = summary.result == "win";
+    out.error = summary.error;
     return out;
 }
 

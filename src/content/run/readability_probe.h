@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "content/boot.h"
+#include "content/run/probe_race.h"
 #include "engine/scene/world.h"
 
 namespace content {
 
-struct ReadabilityOptions {
-    int track = 0, car = 0;
-    uint64_t seed = 1;
-    int width = 1280, height = 720;  // the screen's shape; the measure is on a 720-pixel-high view
-    bool boost = false;              // the whole race on the boost
-    int lane = 1;                    // the lane the car keeps to, 0..2
-    float fps = 60;
+// The measure is on a 720-pixel-high view of the race's screen shape.
+struct ReadabilityOptions : ProbeRace {
+    bool boost = false;  // the whole race on the boost
+    int lane = 1;        // the lane the car keeps to, 0..2
 };
 
 struct ReadableSample {
@@ -38,12 +36,7 @@ ReadabilityRace MeasureReadability(engine::World& world, const Content& content,
 
 // The framing figures of one seeded autoplay race: where the car sat on the race view in every frame of
 // the race (its fly-in included), and how low the horizon came.
-struct FramingOptions {
-    int track = 0, car = 0;
-    uint64_t seed = 1;
-    int width = 1280, height = 720;
-    float fps = 60;
-};
+struct FramingOptions : ProbeRace {};
 
 struct FramingRace {
     long frames = 0;            // race frames measured

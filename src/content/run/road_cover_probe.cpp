@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "content/run/race_session.h"
 #include "content/visuals/ground.h"
 #include "content/visuals/visuals.h"
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "racing/camera/readability.h"
 #include "racing/car/car_view.h"
@@ -65,22 +63,13 @@ void Look(const Racing::Game& game, const GroundAroundCamera* ground, const Road
 RoadCoverFigures MeasureRoadCover(engine::World& world, const Content& content, const RoadCoverOptions& o) {
     RoadCoverFigures out;
     RaceOptions race;
-    race.track = o.track;
-    race.car = o.car;
-    race.seed = o.seed;
     race.autoplay = true;
-    RaceSession session(world, content, race);
-    engine::Input::SetScreenSize(o.width, o.height);
-    const float step = 1.0f / race.fps;
-    for (long frame = 0; frame < race.maxFrames; ++frame) {
-        engine::Input::BeginFrame();
-        world.Frame(step);
-        if (!session.AfterFrame()) break;
-        if (o.frames > 0 && out.frames >= o.frames) break;
-        if (const Racing::Game* game = session.game(); game && game->isStarted)
-            Look(*game, world.FindObjectOfType<GroundAroundCamera>(), o, out);
-    }
-    if (session.summary().result == "error") out.error = session.summary().error;
+    out.error = RunProbeRace(world, content, o, race, [&](const Racing::Game* game) {
+                    if (o.frames > 0 && out.frames >= o.frames) return false;
+                    if (game && game->isStarted)
+                        Look(*game, world.FindObjectOfType<GroundAroundCamera>(), o, out);
+                    return true;
+                }).error;
     return out;
 }
 

@@ -9,14 +9,12 @@
 #include <string>
 
 #include "content/boot.h"
+#include "content/run/probe_race.h"
 #include "engine/scene/world.h"
 
 namespace content::visuals {
 
-struct RoadCoverOptions {
-    int track = 0, car = 0;
-    uint64_t seed = 1;
-    int width = 1280, height = 720;
+struct RoadCoverOptions : ProbeRace {
     long frames = 0;  // stop after this many race frames; 0: the whole race
 };
 
