@@ -5,12 +5,10 @@
 // A voice lasts until it is stopped; its source's clock (engine/audio/audio_source.h) ends a non-looping
 // one after the clip's length, on the frame's unscaled time, so a headless run times sounds the same way
 // run after run.
-#include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_backend.h"
+#include "engine/audio/voice_table_backend.h"
 
 namespace platform::headless {
 
@@ -24,16 +22,11 @@ struct PlayedSound {
     bool paused = false;  // for a live voice
 };
 
-class SilentAudio final : public engine::audio::AudioBackend {
+class SilentAudio final : public engine::audio::VoiceTableBackend<PlayedSound> {
   public:
     SilentAudio();
     const char* Name() const override { return "silent"; }
     engine::ClipPtr LoadClip(const std::filesystem::path& path) override;
-    bool Start(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request) override;
-    void Stop(engine::audio::VoiceId voice) override;
-    void SetPaused(engine::audio::VoiceId voice, bool paused) override;
-    void SetVolume(engine::audio::VoiceId voice, float volume) override;
-    bool IsActive(engine::audio::VoiceId voice) const override;
 
     // Every voice started since the last ClearRecord, oldest first (at most the last 10000), as started.
     const std::vector<PlayedSound>& played() const { return played_; }
@@ -42,8 +35,11 @@ class SilentAudio final : public engine::audio::AudioBackend {
     std::vector<PlayedSound> LiveVoices() const;
 
   private:
-    std::map<engine::audio::VoiceId, PlayedSound> live_;  // ordered by id, so by start
-    std::vector<decltype(live_)::node_type> spare_;       // nodes of stopped voices, for the next ones
+    bool Sound(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request,
+               PlayedSound& sound) override;
+    void Pause(engine::audio::VoiceId, PlayedSound& sound, bool paused) override { sound.paused = paused; }
+    void Turn(engine::audio::VoiceId, PlayedSound& sound, float volume) override { sound.volume = volume; }
+
     std::vector<PlayedSound> played_;
 };
 

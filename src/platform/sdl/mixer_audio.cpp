@@ -230,10 +230,9 @@ int MixerAudio::PlayChunk(Mix_Chunk* chunk, bool loop) {
     return channel;
 }
 
-bool MixerAudio::Start(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request) {
-    if (!voice || !request.clip) return false;
+bool MixerAudio::Sound(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request,
+                       MixerVoice& v) {
     const Data* d = DataFor(*request.clip);
-    Voice v;
     if (d && d->music) {
         if (Mix_PlayMusic(d->music, request.loop ? -1 : 0) != 0) return false;
         Mix_VolumeMusic(ToMixerVolume(request.volume));
@@ -246,51 +245,38 @@ bool MixerAudio::Start(engine::audio::VoiceId voice, const engine::audio::PlayRe
         channelOwner_[static_cast<size_t>(v.channel)] = voice;
     }
     // Without data (a clip of another backend, or a silent placeholder) the voice keeps time without sound.
-    voices_[voice] = v;
     return true;
 }
 
-void MixerAudio::Stop(engine::audio::VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    const Voice& v = it->second;
-    if (v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice) {
+bool MixerAudio::HasChannel(engine::audio::VoiceId voice, const MixerVoice& v) const {
+    return v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice;
+}
+
+void MixerAudio::Silence(engine::audio::VoiceId voice, const MixerVoice& v) {
+    if (HasChannel(voice, v)) {
         Mix_HaltChannel(v.channel);
         channelOwner_[static_cast<size_t>(v.channel)] = 0;
     }
-    if (v.music && musicOwner_ == voice) {
+    if (HasMusic(voice, v)) {
         Mix_HaltMusic();
         musicOwner_ = 0;
     }
-    voices_.erase(it);
 }
 
-void MixerAudio::SetPaused(engine::audio::VoiceId voice, bool paused) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    Voice& v = it->second;
+void MixerAudio::Pause(engine::audio::VoiceId voice, MixerVoice& v, bool paused) {
     v.paused = paused;
-    if (v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice)
-        paused ? Mix_Pause(v.channel) : Mix_Resume(v.channel);
-    if (v.music && musicOwner_ == voice) paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+    if (HasChannel(voice, v)) paused ? Mix_Pause(v.channel) : Mix_Resume(v.channel);
+    if (HasMusic(voice, v)) paused ? Mix_PauseMusic() : Mix_ResumeMusic();
 }
 
-void MixerAudio::SetVolume(engine::audio::VoiceId voice, float volume) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    const Voice& v = it->second;
-    if (v.channel >= 0 && channelOwner_[static_cast<size_t>(v.channel)] == voice)
-        Mix_Volume(v.channel, ToMixerVolume(volume));
-    if (v.music && musicOwner_ == voice) Mix_VolumeMusic(ToMixerVolume(volume));
+void MixerAudio::Turn(engine::audio::VoiceId voice, MixerVoice& v, float volume) {
+    if (HasChannel(voice, v)) Mix_Volume(v.channel, ToMixerVolume(volume));
+    if (HasMusic(voice, v)) Mix_VolumeMusic(ToMixerVolume(volume));
 }
 
-bool MixerAudio::IsActive(engine::audio::VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return false;
-    const Voice& v = it->second;
-    if (v.channel >= 0)
-        return channelOwner_[static_cast<size_t>(v.channel)] == voice && (v.paused || Mix_Playing(v.channel));
-    if (v.music) return musicOwner_ == voice && (v.paused || Mix_PlayingMusic());
+bool MixerAudio::Sounding(engine::audio::VoiceId voice, const MixerVoice& v) const {
+    if (v.channel >= 0) return HasChannel(voice, v) && (v.paused || Mix_Playing(v.channel));
+    if (v.music) return HasMusic(voice, v) && (v.paused || Mix_PlayingMusic());
     return true;
 }
 

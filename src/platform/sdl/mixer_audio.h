@@ -17,14 +17,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_backend.h"
+#include "engine/audio/voice_table_backend.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name
 
 namespace platform::sdl {
 
-class MixerAudio final : public engine::audio::AudioBackend {
+// A voice as the mixer sounds it.
+struct MixerVoice {
+    int channel = -1;    // a mixer channel, or -1
+    bool music = false;  // on the music stream
+    bool paused = false;
+};
+
+class MixerAudio final : public engine::audio::VoiceTableBackend<MixerVoice> {
   public:
     static constexpr float kStreamAbove = 20;  // seconds
 
@@ -39,11 +46,6 @@ class MixerAudio final : public engine::audio::AudioBackend {
     int frequency() const { return frequency_; }
 
     engine::ClipPtr LoadClip(const std::filesystem::path& path) override;
-    bool Start(engine::audio::VoiceId voice, const engine::audio::PlayRequest& request) override;
-    void Stop(engine::audio::VoiceId voice) override;
-    void SetPaused(engine::audio::VoiceId voice, bool paused) override;
-    void SetVolume(engine::audio::VoiceId voice, float volume) override;
-    bool IsActive(engine::audio::VoiceId voice) const override;
 
   private:
     MixerAudio() = default;
@@ -51,11 +53,16 @@ class MixerAudio final : public engine::audio::AudioBackend {
         Mix_Chunk* chunk = nullptr;
         Mix_Music* music = nullptr;
     };
-    struct Voice {
-        int channel = -1;    // a mixer channel, or -1
-        bool music = false;  // on the music stream
-        bool paused = false;
-    };
+    bool Sound(engine::audio::VoiceId id, const engine::audio::PlayRequest& request, MixerVoice& v) override;
+    void Silence(engine::audio::VoiceId id, const MixerVoice& v) override;
+    void Pause(engine::audio::VoiceId id, MixerVoice& v, bool paused) override;
+    void Turn(engine::audio::VoiceId id, MixerVoice& v, float volume) override;
+    bool Sounding(engine::audio::VoiceId id, const MixerVoice& v) const override;
+    // Whether `id` still has the channel, or the music stream, that it was started on.
+    bool HasChannel(engine::audio::VoiceId id, const MixerVoice& v) const;
+    bool HasMusic(engine::audio::VoiceId id, const MixerVoice& v) const {
+        return v.music && musicOwner_ == id;
+    }
     const Data* DataFor(const engine::AudioClip& clip);
     int PlayChunk(Mix_Chunk* chunk, bool loop);
 
@@ -65,7 +72,6 @@ class MixerAudio final : public engine::audio::AudioBackend {
     std::unordered_map<uint64_t, Data> data_;            // by clip handle
     std::unordered_map<uint64_t, uint64_t> fromMemory_;  // clip serial -> handle, for clips made in memory
     uint64_t nextHandle_ = 0;
-    std::unordered_map<engine::audio::VoiceId, Voice> voices_;
     std::vector<engine::audio::VoiceId> channelOwner_;
     engine::audio::VoiceId musicOwner_ = 0;
 };
