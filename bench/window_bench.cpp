@@ -3,7 +3,7 @@
 // and fog, the game's first car with its exhaust and the race display; the game's race camera rig follows
 // the car round the road.
 //
-//   BM_RaceFrames          frame times (p50/p95/p99 ms, after 30 warm-up frames), draw calls and triangles a
+//   BM_RaceFrames          frame times (p50/p95/p99 ms, after 60 warm-up frames), draw calls and triangles a
 //                          frame, heap allocations a frame by our code (global operator new) once warm, and
 //                          CPU time a frame over all threads (the software rasteriser's included)
 //   BM_TrackRace/N         the game itself racing on track N (0 coast, 1 hills, 2 canyon) with the autoplay
@@ -98,6 +98,10 @@ constexpr int kSmoothPoints = 3000;
 constexpr int kRoadParts = 6;
 constexpr float kLaneWidth = 4.5f;
 constexpr int kWarmUpFrames = 30;
+// The race frames' warm-up is longer: the race camera rig flies in from far off, and on the view of the road
+// that it then meets the software rasteriser still compiles a shader variant of its own at frame 46 (some
+// 4,300 allocations in the driver's compiler), which is no part of a warm frame.
+constexpr int kRaceWarmUpFrames = 60;
 
 // A winding closed road: two sine waves on a big circle, rising and falling, with lanes on its level.
 std::shared_ptr<Racing::LevelData> WindingRoad() {
@@ -281,27 +285,27 @@ void BM_RaceFrames(benchmark::State& state) {
         o.followFocus = false;  // other windows on the test display take the focus
         o.vsync = false;
         o.frames =
-            frames + kWarmUpFrames;  // a fixed step: the camera takes the same path however fast it runs
+            frames + kRaceWarmUpFrames;  // a fixed step: the camera takes the same path however fast it runs
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         const int code = platform::sdl::RunWindow(world, o, [&] {
             const auto now = std::chrono::steady_clock::now();
             ++frame;
-            if (frame > kWarmUpFrames) {
+            if (frame > kRaceWarmUpFrames) {
                 ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
                 const auto s = platform::sdl::LastFrameStats();
                 drawCalls += s.drawCalls;
                 maxDrawCalls = std::max<long>(maxDrawCalls, s.drawCalls);
                 triangles += s.triangles;
             }
-            if (frame == kWarmUpFrames) {
+            if (frame == kRaceWarmUpFrames) {
                 allocationsWarm = bench_support::allocations.load();
                 CALLGRIND_ZERO_STATS;  // nothing outside callgrind
             }
-            if (frame == frames + kWarmUpFrames) CALLGRIND_DUMP_STATS_AT("race frames");
+            if (frame == frames + kRaceWarmUpFrames) CALLGRIND_DUMP_STATS_AT("race frames");
             scene.timer->text = frame % 120 < 60 ? "00:42" : "00:41";  // changes as the countdown does
             last = std::chrono::steady_clock::now();
-            return frame < frames + kWarmUpFrames;
+            return frame < frames + kRaceWarmUpFrames;
         });
         const long allocations = bench_support::allocations.load() - allocationsWarm;
         rusage after{};
@@ -324,7 +328,7 @@ void BM_RaceFrames(benchmark::State& state) {
         state.counters["triangles"] = static_cast<double>(triangles) / n;
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
         // All threads, the rasteriser's included: steadier than wall time on a shared machine.
-        state.counters["cpu_ms_per_frame"] = cpu * 1000 / (n + kWarmUpFrames);
+        state.counters["cpu_ms_per_frame"] = cpu * 1000 / (n + kRaceWarmUpFrames);
     }
 }
 
