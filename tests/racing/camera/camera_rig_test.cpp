@@ -37,13 +37,20 @@ TEST(RaceViewFor, PortraitLooksDownMoreSteeplyAndShapesBetweenTakeValuesBetween)
     EXPECT_EQ(Racing::Camera::FitCarOffset({6.5f, -100, 15}, kWide), Vec3(6.5f, -100, 15));
 }
 
-class RaceCameraRig : public testing_support::WorldTest {};
+// The game scene's rig on a landscape screen.
+class RaceCameraRig : public testing_support::WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Input::SetScreenSize(1280, 720);
+        Racing::Camera::AddRaceCameraRig(world());
+        rig = CameraControllerFollower::instance.get();
+        ASSERT_TRUE(rig);
+    }
+    CameraControllerFollower* rig = nullptr;
+};
 
 TEST_F(RaceCameraRig, FliesInBehindAndAboveTheCarFollowsItAtItsPaceAndStaysWhenItIsGone) {
-    engine::Input::SetScreenSize(1280, 720);
-    Racing::Camera::AddRaceCameraRig(world());
-    auto* rig = CameraControllerFollower::instance.get();
-    ASSERT_TRUE(rig);
     const engine::Transform& camera = engine::Camera::main()->transform();
     engine::GameObject& car = world().CreateObject("Car");
     car.transform().SetPositionAndRotation({0, 0, 0}, engine::LookRotation({1, 0, 0}));
@@ -66,13 +73,9 @@ TEST_F(RaceCameraRig, FliesInBehindAndAboveTheCarFollowsItAtItsPaceAndStaysWhenI
     EXPECT_NEAR(glm::distance(camera.position(), Vec3(200, 20, 0)), 0, 1e-3f) << "a lost car leaves it put";
 }
 
-class RaceViewFit : public testing_support::WorldTest {};
+class RaceViewFit : public RaceCameraRig {};
 
 TEST_F(RaceViewFit, AShapeChangeMidRaceRefitsTheRigAndTheBoostEndsOnTheShapesNormalView) {
-    engine::Input::SetScreenSize(1280, 720);
-    Racing::Camera::AddRaceCameraRig(world());
-    auto* rig = CameraControllerFollower::instance.get();
-    ASSERT_TRUE(rig);
     engine::Camera* camera = engine::Camera::main();
     const float cameraFov = rig->cameraFov, menuFit = camera->fitAspect;
     engine::GameObject& car = world().CreateObject("Car");
