@@ -24,6 +24,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_page.h"
 #include "racing/ui/player_settings.h"
+#include "racing/ui/stored_index.h"
 #include "racing/ui/stored_progress.h"
 
 int main() {
@@ -72,7 +73,9 @@ int main() {
     static engine::World world;  // the world and the content live as long as the page
     static std::unique_ptr<content::Content> gameContent =
         content::Boot(world, gameData, "/home/web_user", content::kTrackCount);
-    const int storedTrack = store->GetInt(Racing::UI::StoredProgress::kCurrentLevelIndex, 0);
+    // Read as the menus read it: a stored index outside the list is the first track.
+    const int storedTrack = Racing::UI::StoredProgress::ReadIndex(
+        Racing::UI::StoredProgress::kCurrentLevelIndex, gameContent->tracks.size());
     std::vector<std::filesystem::path> first;
     for (const content::TrackEntry& t : gameContent->tracks)
         if (&t - gameContent->tracks.data() == storedTrack) first.emplace_back(t.levelPath);
