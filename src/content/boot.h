@@ -10,6 +10,7 @@
 #include "content/road_object_templates.h"
 #include "content/track_look.h"
 #include "engine/scene/world.h"
+#include "engine/settings/kept_files.h"
 #include "racing/race/scene_indices.h"
 #include "racing/track/level_data.h"
 
@@ -45,7 +46,10 @@ struct TrackEntry {
 struct Content {
     std::filesystem::path dataDir;        // the game's own data
     std::filesystem::path playerDataDir;  // the player's folder: settings, and their own race music
-    std::vector<TrackEntry> tracks;       // kTrackCount entries, tracks[i] being track i
+    // Where the best runs are kept (race_records.h): "records" in the player's folder, unless the
+    // program keeps them elsewhere (KeepRunsIn); none without a player's folder.
+    std::shared_ptr<engine::KeptFiles> keptRuns;
+    std::vector<TrackEntry> tracks;  // kTrackCount entries, tracks[i] being track i
     std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
     std::vector<engine::Ref<engine::GameObject>> carTemplates;
     RoadObjectTemplates roadObjects;
