@@ -1,7 +1,8 @@
 // The best run's ghost in the browser: a race finished in the page is kept in the page's storage as the
 // desktop keeps it in its data folder (the same record), and after a reload the next race on that track
 // drives its ghost with the gap on the race display. The Ghost setting off shows none; a damaged record
-// gives one warning and the race goes on; resetting the progress deletes the kept runs.
+// gives one warning and the race goes on; resetting the progress deletes the kept runs; a storage too full
+// for a run says so once, and the race's end is stored all the same.
 import { StateLines, mustTap, stored, tapAt, tapButton } from './page_driver.mjs';
 
 const runItem = track => `racing.records/best_${track}.json`;
@@ -116,6 +117,22 @@ export async function ghost(browser, url, c) {
   await page.waitForTimeout(300);
   if (await page.evaluate(n => localStorage.getItem(n), runItem(track)))
     throw new Error('the kept run is still there after the progress was reset');
+
+  // A storage too full for the run: one warning, and the race's end is stored all the same.
+  await page.evaluate(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (name, value) {
+      if (name.startsWith('racing.records/')) throw new DOMException('full', 'QuotaExceededError');
+      return set.call(this, name, value);
+    };
+  });
+  page.logs.length = 0;
+  await page.states.wait(/screen=MainMenu/, 'main menu after the reset');
+  await toRace(page, desk);
+  const end = await page.states.wait(/screen=(Win|Lose) .* best=(?!0 )/, 'the race\'s end on a full storage', 150000);
+  const full = page.logs.filter(l => l.type === 'warning' && l.text.includes('best run is not kept'));
+  if (full.length !== 1 || !full[0].text.includes('full or refused'))
+    throw new Error(`not one warning that the run is not kept: ${full.map(w => w.text).join(' | ')} (${end})`);
   if (errors.length) throw new Error('page errors: ' + errors.join('; '));
   await context.close();
 }
