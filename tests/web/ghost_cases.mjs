@@ -87,7 +87,9 @@ export async function ghost(browser, url, c) {
   await reload(page);
   await openSettings(page, desk);
   await mustTap(page, desk, 'GhostButton');
-  if ((await stored(page)).Ghost?.[1] !== 0) throw new Error(`the Ghost setting is not stored off: ${JSON.stringify(await stored(page))}`);
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('racing.settings')).Ghost?.[1] === 0, null,
+                             { timeout: 3000 })
+    .catch(async () => { throw new Error(`the Ghost setting is not stored off: ${JSON.stringify(await stored(page))}`); });
   await mustTap(page, desk, 'BackButton');
   await page.states.wait(/screen=MainMenu/, 'main menu after the settings');
   await toRace(page, desk);
@@ -99,6 +101,8 @@ export async function ghost(browser, url, c) {
   await reload(page);
   await openSettings(page, desk);
   await mustTap(page, desk, 'GhostButton');
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('racing.settings')).Ghost?.[1] === 1, null,
+                             { timeout: 3000 });
   await mustTap(page, desk, 'BackButton');
   await page.states.wait(/screen=MainMenu/, 'main menu after the settings');
   await toRace(page, desk);
