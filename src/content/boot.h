@@ -46,13 +46,13 @@ struct TrackEntry {
 struct Content {
     std::filesystem::path dataDir;        // the game's own data
     std::filesystem::path playerDataDir;  // the player's folder: settings, and their own race music
-    // Where the best runs are kept (race_records.h): "records" in the player's folder, unless the
-    // program keeps them elsewhere (KeepRunsIn); none without a player's folder.
-    std::shared_ptr<engine::KeptFiles> keptRuns;
-    std::vector<TrackEntry> tracks;  // kTrackCount entries, tracks[i] being track i
+    std::vector<TrackEntry> tracks;       // kTrackCount entries, tracks[i] being track i
     std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
     std::vector<engine::Ref<engine::GameObject>> carTemplates;
     RoadObjectTemplates roadObjects;
+    // Where the best runs are kept (race_records.h): "records" in the player's folder, unless the
+    // program keeps them elsewhere (KeepRunsIn); none without a player's folder.
+    std::shared_ptr<engine::KeptFiles> keptRuns;
 };
 
 // The folder of the game's own data (levels, tracks, sounds): next to the executable, in "data".
