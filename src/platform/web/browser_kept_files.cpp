@@ -18,19 +18,20 @@ class BrowserFiles final : public engine::KeptFiles {
     explicit BrowserFiles(std::string prefix) : prefix_(std::move(prefix)) {}
 
     std::optional<std::string> Read(std::string_view name, std::string* error, size_t maxBytes) override {
-        const std::string item = Item(name);
-        const int bytes = storage::ItemBytes(item);
-        // None kept, or no storage to keep any in (the settings' store has said so once).
-        if (bytes == storage::kNoItem || bytes == storage::kNoStorage) return std::nullopt;
-        if (static_cast<size_t>(bytes) > maxBytes) {
-            if (error)
-                *error =
-                    "cannot read " + Where(name) + ": larger than " + std::to_string(maxBytes) + " bytes";
-            return std::nullopt;
+        storage::ItemText item = storage::ReadItemUpTo(Item(name), maxBytes);
+        switch (item.status) {
+            case storage::ItemText::Status::Read:
+                return std::move(item.text);
+            case storage::ItemText::Status::TooLarge:
+                if (error)
+                    *error =
+                        "cannot read " + Where(name) + ": larger than " + std::to_string(maxBytes) + " bytes";
+                return std::nullopt;
+            case storage::ItemText::Status::NoItem:
+            case storage::ItemText::Status::NoStorage:  // the settings' store has said so once
+                return std::nullopt;
         }
-        std::optional<std::string> text = storage::ReadItem(item);
-        if (text && text->empty() && bytes > 0) return std::nullopt;  // gone since it was measured
-        return text;
+        return std::nullopt;
     }
 
     bool Write(std::string_view name, std::string_view text, std::string* error) override {

@@ -38,6 +38,39 @@ std::optional<std::string> ReadItem(const std::string& name) {
     return out;
 }
 
+ItemText ReadItemUpTo(const std::string& name, size_t maxBytes) {
+    // Encoded by the browser and copied into the heap in one piece: a character at a time through the heap
+    // of a page with threads costs some milliseconds for a record of tens of kilobytes.
+    const int answer = EM_ASM_INT(
+        {
+            try {
+                const value = window.localStorage.getItem(UTF8ToString($0));
+                if (value == null) return -1;
+                const bytes = new TextEncoder().encode(value);
+                if (bytes.length > $1) return -3;
+                const at = _malloc(bytes.length + 1);
+                if (!at) return -3;
+                HEAPU8.set(bytes, at);
+                HEAPU8[at + bytes.length] = 0;
+                return at;
+            } catch (e) {
+                return -2;
+            }
+        },
+        name.c_str(), static_cast<double>(maxBytes));
+    ItemText out;
+    if (answer == -1) return out;
+    if (answer == -2 || answer == -3) {
+        out.status = answer == -2 ? ItemText::Status::NoStorage : ItemText::Status::TooLarge;
+        return out;
+    }
+    char* text = reinterpret_cast<char*>(answer);
+    out.status = ItemText::Status::Read;
+    out.text = text;
+    std::free(text);
+    return out;
+}
+
 bool WriteItem(const std::string& name, const std::string& value) {
     return EM_ASM_INT(
                {

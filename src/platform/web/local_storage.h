@@ -15,6 +15,13 @@ inline constexpr int kNoStorage = -2;
 int ItemBytes(const std::string& name);
 // The item's text ("" when it has gone since it was measured); nothing when the storage fails.
 std::optional<std::string> ReadItem(const std::string& name);
+// The item's text in one look, when it holds at most `maxBytes` bytes of UTF-8 (copied into memory
+// whole, so the text is the one a single moment held).
+struct ItemText {
+    enum class Status { Read, NoItem, NoStorage, TooLarge } status = Status::NoItem;
+    std::string text;
+};
+ItemText ReadItemUpTo(const std::string& name, size_t maxBytes);
 // False when the storage refuses (it is full, or refused), the item then being as it was.
 bool WriteItem(const std::string& name, const std::string& value);
 bool RemoveItem(const std::string& name);
