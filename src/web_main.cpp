@@ -11,6 +11,8 @@
 #include "content/audio_content.h"
 #include "content/boot.h"
 #include "content/menus.h"
+#include "content/race_records.h"
+#include "content/run/menu_races.h"
 #include "content/run/state_line.h"
 #include "content/scenes.h"
 #include "engine/ads/ad_service.h"
@@ -19,6 +21,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "engine/settings/settings_store.h"
+#include "platform/web/browser_kept_files.h"
 #include "platform/web/browser_settings_storage.h"
 #include "platform/web/late_data.h"
 #include "platform/web/web_audio.h"
@@ -84,6 +87,11 @@ int main() {
     for (const content::TrackEntry& t : gameContent->tracks)
         first.emplace_back(t.levelPath);
     platform::web::FetchFirst(first);
+    // The best run on each track is kept in the page's storage, as the desktop keeps it in the data folder,
+    // and drives as the track's ghost after a reload too.
+    content::KeepRunsIn(*gameContent,
+                        platform::web::BrowserKeptFiles(Racing::UI::StoredProgress::kKeptRunsItemPrefix));
+    static content::MenuRaces races(world, *gameContent, platform::web::kStepsPerSecond);
     engine::SceneManager::LoadSceneAsync(content::kLoadingSceneIndex, engine::LoadSceneMode::Single);
-    return platform::web::RunPage(world, content::StateLine(world));
+    return platform::web::RunPage(world, content::StateLine(world), [] { races.AfterFrame(); });
 }

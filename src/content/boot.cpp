@@ -19,7 +19,6 @@
 #include "engine/resources/text_resource.h"
 #include "engine/ui/event_system.h"
 #include "racing/track/level_info.h"
-#include "racing/ui/player_settings.h"
 
 namespace content {
 namespace fs = std::filesystem;
@@ -170,7 +169,7 @@ std::unique_ptr<Content> Boot(engine::World& world, const fs::path& dataDir, con
     auto content = std::make_unique<Content>();
     content->dataDir = dataDir;
     content->playerDataDir = playerDataDir;
-    Racing::UI::PlayerSettings::forgetKeptRuns = [playerDataDir] { ForgetBestRecords(playerDataDir); };
+    KeepRunsIn(*content, playerDataDir.empty() ? nullptr : KeptRunsFolder(playerDataDir));
     engine::resources::SetRoot(dataDir);  // named text resources, such as the names list
     content->tracks = FindTracks(dataDir);
     for (TrackEntry& t : content->tracks)

@@ -10,6 +10,7 @@
 #include "content/road_object_templates.h"
 #include "content/track_look.h"
 #include "engine/scene/world.h"
+#include "engine/settings/kept_files.h"
 #include "racing/race/scene_indices.h"
 #include "racing/track/level_data.h"
 
@@ -49,6 +50,9 @@ struct Content {
     std::vector<engine::Ref<engine::GameObject>> levelTemplates;  // none where the level was refused
     std::vector<engine::Ref<engine::GameObject>> carTemplates;
     RoadObjectTemplates roadObjects;
+    // Where the best runs are kept (race_records.h): "records" in the player's folder, unless the
+    // program keeps them elsewhere (KeepRunsIn); none without a player's folder.
+    std::shared_ptr<engine::KeptFiles> keptRuns;
 };
 
 // The folder of the game's own data (levels, tracks, sounds): next to the executable, in "data".

@@ -55,7 +55,7 @@ void BuildGameScene(engine::World& world, const Content& content) {
     world.CreateObject("Input").AddComponent<Racing::TouchController>();
     gameObject.AddConfigured<Racing::GhostRun>([&](Racing::GhostRun& ghost) {
         ghost.game = &game;
-        ghost.bestRun = [folder = content.playerDataDir](int track) { return LoadBestRecord(folder, track); };
+        ghost.bestRun = [&content](int track) { return LoadBestRecord(content.keptRuns.get(), track); };
     });
     world.CreateObject("Input").AddComponent<Racing::SwipeController>();
 

@@ -83,7 +83,7 @@ class GhostRaceTest : public testing_support::WorldTest {
         std::string error;
         EXPECT_TRUE(content::ParseTaps("1.5:R,2.5:R,4:L,6:L,7.2:R,9:L", o.taps, error));
         Race(o, dir_);
-        auto best = content::LoadBestRecord(dir_, 1);
+        auto best = content::LoadBestRecord(content::KeptRunsFolder(dir_).get(), 1);
         EXPECT_TRUE(best && best->path.size() > 10);
         return best ? *best : Racing::RaceRecord{};
     }

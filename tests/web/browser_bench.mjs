@@ -4,12 +4,16 @@
 //
 //   node tests/web/browser_bench.mjs build/web [WIDTHxHEIGHT] [DEVICE_PIXEL_RATIO]   (default 844x390 at 3)
 //
+// GHOST=FILE keeps FILE, a record of the first track (a desktop's records/best_0.json), as the page's best
+// run there before the page opens, so that the race drives its ghost.
+//
 // The frames a second of the race (frames drawn over the 10 s) show whether the page holds 60 there; the page
 // caps its pixel ratio at 2 and lowers its resolution in steps while frames run long (its log says so).
 //
 // Goals: the main menu within 2 s of the first request on 127.0.0.1, a race frame's work under 2 ms, the
 // page's memory under 150 MB. Prints one line per figure and a JSON line; exits 77 when the browser cannot
 // start here.
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, tapButton } from './page_driver.mjs';
 
@@ -30,8 +34,14 @@ try {
 const { server, url } = await startServer(folder);
 const context = await browser.newContext({ viewport: phone.viewport, hasTouch: true, isMobile: true,
                                            deviceScaleFactor: phone.scale });
+if (process.env.GHOST) {
+  await context.addInitScript(text => localStorage.setItem('racing.records/best_0.json', text),
+                              readFileSync(process.env.GHOST, 'utf8'));
+}
 const page = await context.newPage();
 page.states = new StateLines(page);
+const ghostLines = [];
+page.on('console', m => { if (m.text().includes('Ghost:')) ghostLines.push(m.text()); });
 const scaleSteps = [];  // the page's lines on lowering its resolution
 page.on('console', m => { if (m.text().includes('resolution scale')) scaleSteps.push(m.text()); });
 const c = { touch: true };
@@ -67,6 +77,7 @@ server.kill();
 const mb = v => (v / (1024 * 1024)).toFixed(1);
 console.log(`main menu drawn ${menuMs} ms after the request (goal: under 2000)`);
 console.log(`${phoneWidth}x${phoneHeight} at ${phone.scale} device pixels per CSS pixel: ${(count / 10).toFixed(1)} frames a second`);
+if (process.env.GHOST) console.log(`ghost: ${ghostLines.join('; ') || 'none raced'}`);
 console.log(`resolution: ${scaleSteps.length ? scaleSteps.join('; ') : 'never lowered'}`);
 console.log(`race frame work over ${count} frames: p50 ${p50} ms, p95 ${p95} ms, p99 ${p99} ms, max ${max} ms (goal: under 2)`);
 console.log(`memory: wasm heap ${mb(memory.wasm)} MB, JS heap ${mb(memory.js)} MB (goal: under 150 together)`);

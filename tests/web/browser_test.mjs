@@ -7,7 +7,8 @@
 // desktop's page plays its race with the network off, from the files its first visit kept. A wake lock is
 // held while a race runs and let go on the pause; the phone's menu offers full screen; the desktop's lost
 // race is felt (the page's vibrations). Then the first menu on a throttled link (slow_link_cases.mjs), the
-// frame pacing at 30, 60 and 120 Hz (frame_pacing_cases.mjs), and the cases of web_game_cases.mjs: storage
+// frame pacing at 30, 60 and 120 Hz (frame_pacing_cases.mjs), the best run's ghost after a reload
+// (ghost_cases.mjs), and the cases of web_game_cases.mjs: storage
 // refused, the manifest, a gamepad, the hint on a touch screen, the game without threads framed by another
 // origin, a new build replacing the kept files.
 //
@@ -19,6 +20,7 @@
 import { chromium } from 'playwright-core';
 import { StateLines, mustTap, startServer, stored, tapAt, tapButton } from './page_driver.mjs';
 import { framePacing } from './frame_pacing_cases.mjs';
+import { ghost } from './ghost_cases.mjs';
 import { slowLink } from './slow_link_cases.mjs';
 import { embedded, gamepad, manifest, newBuild, offlineReady, storageRefused, touchHint } from './web_game_cases.mjs';
 
@@ -32,6 +34,7 @@ const cases = [
   { name: 'desktop, mouse, offline after the first visit', viewport: { width: 1280, height: 720 }, touch: false,
     scale: 1, toResult: true, offline: true },
   { name: 'stored records refused whole', run: refusedWhole },
+  { name: 'the best run kept in the page races as its ghost', run: ghost, folder },
   { name: 'storage refused', run: storageRefused },
   { name: 'manifest', run: manifest },
   { name: 'gamepad', run: gamepad },

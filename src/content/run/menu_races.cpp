@@ -40,7 +40,7 @@ void MenuRaces::AfterFrame() {
     const bool driven = world_.FindObjectOfType<Racing::AutoplayDriver>() != nullptr;
     Racing::RaceRecord record = RecordRace(*game, summary, start_, fps_, driven, tape_.taps());
     engine::log::Info("Record", "race code " + record.ToCode());
-    KeepIfBest(content_.playerDataDir, record);
+    KeepIfBest(content_.keptRuns.get(), record);
     if (onRecord_) onRecord_(record);
     ++kept_;
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "content/boot.h"
-#include "content/run/race_session.h"
+#include "content/run/race_summary.h"
 #include "content/run/race_tape.h"
 
 namespace content {

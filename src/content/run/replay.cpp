@@ -33,7 +33,7 @@ bool AfterRace(const RaceSession& session, const Content& content, const std::fi
         engine::log::Warning("Record", error);
     const std::optional<Racing::RaceRecord>& replayed = session.options().replay;
     if (!replayed) {
-        KeepIfBest(content.playerDataDir, record);
+        KeepIfBest(content.keptRuns.get(), record);
         return true;
     }
     if (!replayed->clip.empty() && replayed->clip != record.clip)

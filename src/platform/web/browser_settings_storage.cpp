@@ -24,62 +24,19 @@
 #include "engine/settings/settings_storage.h"
 #include "engine/settings/settings_store.h"
 #include "platform/web/browser_settings_storage.h"
+#include "platform/web/local_storage.h"
 
 namespace platform::web {
 namespace {
 namespace log = engine::log;
 namespace resources = engine::resources;
 namespace settings_record = engine::settings_record;
+using local_storage::ItemBytes;
+using local_storage::kNoStorage;
+using local_storage::ReadItem;
+using local_storage::WriteItem;
 
 constexpr std::string_view kTag = "settings";
-
-constexpr int kNoStorage = -2;
-
-// The item's length in UTF-8 bytes, -1 when there is none, kNoStorage when the page has no local
-// storage. Measured without copying the text, so an oversized item is refused before it reaches memory.
-int ItemBytes(const std::string& name) {
-    return EM_ASM_INT(
-        {
-            try {
-                const value = window.localStorage.getItem(UTF8ToString($0));
-                return value == null ? -1 : lengthBytesUTF8(value);
-            } catch (e) {
-                return -2;
-            }
-        },
-        name.c_str());
-}
-
-// The item's text ("" when it has gone since it was measured); nothing when the storage fails.
-std::optional<std::string> ReadItem(const std::string& name) {
-    char* text = reinterpret_cast<char*>(EM_ASM_INT(
-        {
-            try {
-                const value = window.localStorage.getItem(UTF8ToString($0));
-                return allocateUTF8(value == null ? "" : value);
-            } catch (e) {
-                return 0;
-            }
-        },
-        name.c_str()));
-    if (!text) return std::nullopt;
-    std::string out(text);
-    std::free(text);
-    return out;
-}
-
-bool WriteItem(const std::string& name, const std::string& value) {
-    return EM_ASM_INT(
-               {
-                   try {
-                       window.localStorage.setItem(UTF8ToString($0), UTF8ToString($1));
-                       return 1;
-                   } catch (e) {
-                       return 0;
-                   }
-               },
-               name.c_str(), value.c_str()) != 0;
-}
 
 // Copies the item to the first free "<name>.damaged-N" inside the page's storage (the text never passes
 // through the program's memory) and returns that name, or "" when no copy could be made.

@@ -36,7 +36,7 @@ constexpr const char* kCanvas = "#canvas";
 // The interface font, cut to Latin-1 and packed with the page (pack_data.py).
 constexpr const char* kInterfaceFont = "/data/fonts/interface.ttf";
 
-constexpr float kStep = 1.0f / 60.0f;  // seconds of one simulation step
+constexpr float kStep = 1.0f / kStepsPerSecond;  // seconds of one simulation step
 
 struct Page {
     engine::World* world = nullptr;
@@ -47,6 +47,7 @@ struct Page {
     bool focused = true, visible = true, attentive = true;
     long frames = 0;
     std::function<std::string()> gameState;
+    std::function<void()> afterStep;
     std::string lastState;
     // The work of the last frames (the world's update and its draw calls), ms, for the page's benchmark.
     std::array<float, 600> work{};
@@ -273,6 +274,7 @@ EM_BOOL Frame(double nowMs, void*) {
         engine::Input::BeginFrame();
         page.blend.Capture(*page.world);
         page.world->Frame(kStep);
+        if (page.afterStep) page.afterStep();
     }
     page.blend.SetAlpha(page.clock.alpha());
     page.renderer->DrawFrame();
@@ -293,9 +295,10 @@ EM_BOOL Frame(double nowMs, void*) {
 
 }  // namespace
 
-int RunPage(engine::World& world, std::function<std::string()> gameState) {
+int RunPage(engine::World& world, std::function<std::string()> gameState, std::function<void()> afterStep) {
     page.world = &world;
     page.gameState = std::move(gameState);
+    page.afterStep = std::move(afterStep);
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;

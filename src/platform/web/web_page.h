@@ -24,11 +24,16 @@
 
 namespace platform::web {
 
+// The world's steps a second (each step is 1 / kStepsPerSecond s of game time).
+inline constexpr float kStepsPerSecond = 60;
+
 // The widest and the tallest shape the game is laid out for (width / height).
 inline constexpr double kWidestAspect = 21.0 / 9.0, kTallestAspect = 9.0 / 21.0;
 
 // Makes the WebGL2 context and the renderer and hands the loop to the browser's animation frames: returns 0
 // with the loop running, or 1 when the page cannot run the game (no WebGL2: the page shows why).
-int RunPage(engine::World& world, std::function<std::string()> gameState);
+// `afterStep`, when given, runs after every step of the world.
+int RunPage(engine::World& world, std::function<std::string()> gameState,
+            std::function<void()> afterStep = {});
 
 }  // namespace platform::web

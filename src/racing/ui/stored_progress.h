@@ -26,6 +26,9 @@ inline constexpr const char* kCarFinishes = "CarFinishes";
 inline constexpr const char* kTrackBestTime = "TrackBestTime";
 inline constexpr const char* kTrackBestCar = "TrackBestCar";
 inline constexpr const char* kTrackBestDate = "TrackBestDate";
+// The browser keeps those record files (best_<track>.json) beside the settings, not in them: one page
+// storage item each, named this prefix and the file's name ("racing.records/best_1.json").
+inline constexpr const char* kKeptRunsItemPrefix = "racing.records/";
 
 // The player's settings (the settings panel). Absent keys read as the default given.
 inline constexpr const char* kShowFps = "ShowFPS";              // int 0 or 1, default 0: the frame rate shows

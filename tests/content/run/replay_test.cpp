@@ -100,7 +100,7 @@ TEST_F(ReplayTest, TheLongestRunIsKeptPerTrackAndARefusedFileWarnsOnceAndIsRepla
     const Racing::RaceRecord first = Race(o, dir_);
     const fs::path best = content::BestRecordPath(dir_, 1);
     ASSERT_TRUE(fs::exists(best));
-    auto kept = content::LoadBestRecord(dir_, 1);
+    auto kept = content::LoadBestRecord(content::KeptRunsFolder(dir_).get(), 1);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->line, first.line);
     EXPECT_EQ(kept->date, content::Today());
@@ -109,24 +109,25 @@ TEST_F(ReplayTest, TheLongestRunIsKeptPerTrackAndARefusedFileWarnsOnceAndIsRepla
     shorter.track = 1;
     ASSERT_TRUE(content::ParseTaps("1:L,1.6:L", shorter.taps, error_));  // into the wall's lane
     const Racing::RaceRecord second = Race(shorter, dir_);
-    const std::string bestLine = content::LoadBestRecord(dir_, 1)->line;
+    const std::string bestLine = content::LoadBestRecord(content::KeptRunsFolder(dir_).get(), 1)->line;
     EXPECT_EQ(bestLine, second.raceTime > first.raceTime ? second.line : first.line);
 
     for (const char* damage : {"{\"version\":1,", "{\"version\":9}"}) {
         std::ofstream(best) << damage;
         engine::log::Clear();
-        EXPECT_FALSE(content::LoadBestRecord(dir_, 1));
+        EXPECT_FALSE(content::LoadBestRecord(content::KeptRunsFolder(dir_).get(), 1));
         int warnings = 0;
         for (const engine::LogLine& l : engine::log::Lines())
             warnings += l.tag == "Record";
         EXPECT_EQ(warnings, 1) << damage;
         const Racing::RaceRecord raced = Race(shorter, dir_);
         EXPECT_NE(raced.result, "error");
-        ASSERT_TRUE(content::LoadBestRecord(dir_, 1)) << "a refused file gives way to the next run";
+        ASSERT_TRUE(content::LoadBestRecord(content::KeptRunsFolder(dir_).get(), 1))
+            << "a refused file gives way to the next run";
     }
     // A record of another track in this track's place.
     fs::copy_file(best, content::BestRecordPath(dir_, 2));
-    EXPECT_FALSE(content::LoadBestRecord(dir_, 2));
+    EXPECT_FALSE(content::LoadBestRecord(content::KeptRunsFolder(dir_).get(), 2));
 }
 
 TEST_F(ReplayTest, ResettingTheProgressDeletesTheKeptRunsAndTellsOfOneThatStays) {
