@@ -112,6 +112,8 @@ class SettingsStoreTest : public ::testing::Test {
             for (int i = 0; i < count; ++i)
                 s->SetInt("IsCarBoth" + std::to_string(i), i);
         }
+        // The store leaves its log beside the file; a plain connection's close folds it back in.
+        { RawDb fold(path_); }
         std::string bytes = ReadBytes(path_);
         fs::remove(path_);
         return bytes;
