@@ -275,9 +275,6 @@ Attached Attach(const fs::path& file) {
     sqlite3* db = raw;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Closing leaves the log as it is (see the journal mode below); a file refused here is not written
-    // by its closing either.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Reading the header tells a foreign or garbled file (NOTADB) and a lock held by someone else (BUSY).
     int version = 0;
@@ -351,6 +348,9 @@ Attached Attach(const fs::path& file) {
                       "it cannot be written: " + why);
     }
     if (!fresh) Exec(db, "ROLLBACK");
+    // Closing leaves the log as it is (see above). Only a store in use: a file refused above is closed as
+    // any connection closes, which takes away a log that the attempt made beside it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     auto prepare = [&](const char* sql, Stmt& out) {
         sqlite3_stmt* stmt = nullptr;
