@@ -258,6 +258,9 @@ int RunHeadless(engine::World& world, const content::Content& content, const Opt
     content::RaceOptions race = o.race;
     if (o.frames > 0) race.maxFrames = o.frames;  // a race cut short after N frames ends "unfinished"
     content::RaceSession session(world, content, race);
+    // The game scene the session asked for is built now, as part of the start, as the window builds it
+    // while its loading panel shows: the race's frames begin with the scene there to race in.
+    world.scenes().ProcessRequests(world);
     platform::headless::HeadlessOptions ho;
     ho.fps = o.race.fps;
     ho.screenWidth = o.width;  // the race is seen, and tapped, on a screen of that shape

@@ -428,34 +428,38 @@ void World::RunStarts() {
 }
 
 void World::AddSystem(Phase phase, FrameSystem* system) {
-    systems_.push_back({phase, system});
+    systems_[static_cast<size_t>(phase)].push_back(system);
 }
 
 void World::RemoveSystem(FrameSystem* system) {
     // Removal during a phase leaves a gap that the walk skips, so no other system misses its turn.
-    for (SystemEntry& e : systems_)
-        if (e.system == system) {
-            e.system = nullptr;
-            systemGaps_ = true;
-        }
+    for (std::vector<FrameSystem*>& list : systems_)
+        for (FrameSystem*& s : list)
+            if (s == system) {
+                s = nullptr;
+                systemGaps_ = true;
+            }
     if (runningSystems_ == 0) CloseSystemGaps();
 }
 
 void World::CloseSystemGaps() {
     if (!systemGaps_) return;
-    std::erase_if(systems_, [](const SystemEntry& e) { return e.system == nullptr; });
+    for (std::vector<FrameSystem*>& list : systems_)
+        std::erase(list, nullptr);
     systemGaps_ = false;
 }
 
 bool World::HasSystemIn(Phase phase) const {
-    return std::any_of(systems_.begin(), systems_.end(),
-                       [&](const SystemEntry& e) { return e.system && e.phase == phase; });
+    const std::vector<FrameSystem*>& list = systems_[static_cast<size_t>(phase)];
+    return std::any_of(list.begin(), list.end(), [](const FrameSystem* s) { return s != nullptr; });
 }
 
 void World::RunSystems(Phase phase) {
     ++runningSystems_;
-    for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].system && systems_[i].phase == phase) systems_[i].system->RunPhase(phase);
+    // By index: a system added to this phase during the walk takes its turn in it.
+    const std::vector<FrameSystem*>& list = systems_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (FrameSystem* s = list[i]) s->RunPhase(phase);
     if (--runningSystems_ == 0) CloseSystemGaps();
 }
 

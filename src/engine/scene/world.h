@@ -172,14 +172,13 @@ class World {
     // lists of the changes still being walked where they are.
     std::deque<std::vector<GameObject*>> activityScratch_;
     size_t activityDepth_ = 0;
-    struct SystemEntry {
-        Phase phase;
-        FrameSystem* system;
-    };
-    std::vector<SystemEntry> systems_;
+    // The systems of each phase (by the phase's number), in the order they were added: a phase's walk
+    // looks at its own alone.
+    static constexpr size_t kPhases = static_cast<size_t>(Phase::Draw) + 1;
+    std::vector<FrameSystem*> systems_[kPhases];
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems_;
     int runningSystems_ = 0;   // RunSystems nesting; removals wait for the walk to end
-    bool systemGaps_ = false;  // systems_ holds removed entries
+    bool systemGaps_ = false;  // a list of systems_ holds removed entries (nullptr)
     void CloseSystemGaps();
 
     TimeState time_;

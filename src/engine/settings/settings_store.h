@@ -10,10 +10,11 @@
 //   read-only or newer file is left exactly as it was.
 // - Reads come from an in-memory copy: they never touch the disk and do not allocate.
 // - Every Set/Delete is written through before it returns (on the desktop one autocommit statement in
-//   write-ahead logging, synchronous=FULL), so it survives a crash or power loss; inside a Batch, the
-//   batch's changes are written through together, all or none, when the outermost Batch ends. A Set that
-//   gives a key the value the storage already holds writes nothing. If the storage refuses a write (a full
-//   disk, a file-size limit: Open ignores SIGXFSZ so that such a write fails rather than ending the
+//   write-ahead logging, synchronous=NORMAL), so it survives the program's crash or kill at any moment (a
+//   power cut may undo the last commits, never damage the file: see sqlite_settings_storage.cpp); inside a
+//   Batch, the batch's changes are written through together, all or none, when the outermost Batch ends. A
+//   Set that gives a key the value the storage already holds writes nothing. If the storage refuses a write
+//   (a full disk, a file-size limit: Open ignores SIGXFSZ so that such a write fails rather than ending the
 //   program; another program holding the file), the change is kept in memory for the session and one
 //   warning is logged until a write succeeds again. Such a change is not given up: every value and removal
 //   the storage does not hold yet goes with the next write, with the end of a batch, and with the store's

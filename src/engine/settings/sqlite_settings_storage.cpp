@@ -1,5 +1,6 @@
 // The desktop's settings storage: one SQLite file in the player's data folder, table prefs(key, kind,
-// value), in write-ahead logging with synchronous=FULL; and SettingsStore::Open, which makes a store over it.
+// value), in write-ahead logging with synchronous=NORMAL; and SettingsStore::Open, which makes a store over
+// it.
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>  // AT_FDCWD
@@ -115,15 +116,6 @@ fs::path MoveAside(const fs::path& file, std::error_code& ec) {
         if (int e = RenameNoReplace(sibling, aside.string() + suffix)) ec = {e, std::generic_category()};
     }
     return aside;
-}
-
-// Syncs the store's main file through SQLite's own file system layer.
-int SyncMainFile(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
-        file->pMethods == nullptr)
-        return SQLITE_IOERR_FSYNC;
-    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
 }
 
 // True when the store's file has been removed or replaced since it was opened: a write into the log then
@@ -316,35 +308,38 @@ Attached Attach(const fs::path& file) {
         return a.Fail(Fault::Damaged, "its settings table is missing or malformed");
 
     if (sqlite3_db_readonly(db, "main") == 1) return a.Fail(Fault::ReadOnly, "the file is read-only");
-    // Only a file that has passed every check above is changed, here first: to write-ahead logging. A
-    // commit then appends its pages to settings.db-wal and syncs that one file, where the rollback journal
-    // synced the journal twice, the file once and the folder once for each commit. synchronous = FULL is
-    // what keeps "durable when Set returns" in this mode (NORMAL leaves the last commits to the next
-    // checkpoint, lost on a power cut); a kill at any moment loses no commit either way, since a commit is
-    // whole in the log or not there. Closing the store folds the log back into the file and removes it
-    // (two syncs a session), so that between sessions settings.db alone holds everything: a backup that
-    // copies only it misses nothing. Where the log cannot be had (no shared memory on the file system),
-    // the rollback journal stays, as safe and dearer.
+    // Only a file that has passed every check above is changed, here first: to write-ahead logging, with
+    // synchronous = NORMAL. What the store promises is that a value whose Set has returned survives the
+    // program ending at any moment, killed included. A commit appends its pages to settings.db-wal with a
+    // write(), and once that returns the pages are the system's, not the process's: a kill a moment later
+    // loses nothing, so the commit needs no sync for that promise, and a kill inside a commit leaves it whole
+    // in the log or not there. Only a power cut can undo commits, and in this mode it undoes the last ones
+    // and never damages the file: the log is replayed up to its last whole commit, and the file itself is
+    // written only by checkpoints, which sync the log before and the file after. So nothing syncs in a
+    // session but the checkpoint that folds the log back once it reaches kLogPages (two syncs). Closing does
+    // not fold it back: the log stays beside the file between sessions (a copy of the store is settings.db
+    // with settings.db-wal), so a session's start and end pay no sync. Where the log cannot be had (no
+    // shared memory on the file system), the rollback journal stays, which syncs each commit.
+    constexpr const char* kLogPages = "PRAGMA wal_autocheckpoint = 256";
+    // Set before the first write: set inside the check's transaction below, it did not hold for the
+    // session's commits, each of which then synced the log.
+    Exec(db, fresh ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
     if (fresh) {
-        // A fresh file holds no value yet, so it is made without syncs (a kill leaves it empty or whole,
-        // since the system keeps what was written; a power cut at worst leaves a file without values) and
-        // synced once before the first value can be committed: the log is only read while the file's
-        // header, synced here, says so. The first commit's sync covers the log and the folder.
-        Exec(db, "PRAGMA synchronous = OFF");
+        // Made without syncs, as a commit is: a kill leaves it empty or whole.
         Exec(db, "PRAGMA journal_mode = WAL");
         rc = Exec(db,
                   "BEGIN IMMEDIATE;"
                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL);"
                   "PRAGMA user_version = 1;"
                   "COMMIT;");
-        if (rc == SQLITE_OK) rc = SyncMainFile(db);
     } else {
         Exec(db, "PRAGMA journal_mode = WAL");
         // A write that is rolled back: proves now, not at the first Set, that the file and its folder (where
         // the log goes) can be written, without changing a byte of the file.
         rc = Exec(db, "BEGIN IMMEDIATE; PRAGMA user_version = 1;");
     }
-    Exec(db, "PRAGMA synchronous = FULL");
+    if (fresh) Exec(db, "PRAGMA synchronous = NORMAL");
+    Exec(db, kLogPages);
     if (rc != SQLITE_OK) {
         const int primary = rc & 0xff;
         std::string why = ErrorText(db, rc);
@@ -353,6 +348,9 @@ Attached Attach(const fs::path& file) {
                       "it cannot be written: " + why);
     }
     if (!fresh) Exec(db, "ROLLBACK");
+    // Closing leaves the log as it is (see above). Only a store in use: a file refused above is closed as
+    // any connection closes, which takes away a log that the attempt made beside it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     auto prepare = [&](const char* sql, Stmt& out) {
         sqlite3_stmt* stmt = nullptr;

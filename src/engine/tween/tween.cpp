@@ -1,5 +1,6 @@
 #include "engine/tween/tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -42,6 +43,7 @@ TweenId Tweener::Start(GameObject& target, Kind kind, float duration) {
         index = static_cast<uint32_t>(records_.size());
         recycling::AppendWithRoom(records_, Record{});
     }
+    used_ = std::max(used_, size_t{index} + 1);
     Record& r = records_[index];
     r.serial = nextSerial_++;
     if (nextSerial_ == 0) nextSerial_ = 1;
@@ -152,6 +154,8 @@ void Tweener::Free(Record& r) {
     r.applyColour = nullptr;
     r.done = nullptr;
     recycling::AppendWithRoom(free_, static_cast<uint32_t>(&r - records_.data()));
+    while (used_ > 0 && !records_[used_ - 1].serial)
+        --used_;
 }
 
 void Tweener::Cancel(GameObject& target) {
@@ -196,8 +200,8 @@ void Tweener::Apply(Record& r, float t) {
 
 void Tweener::RunPhase(Phase) {
     const TimeState& time = world_->time();
-    // Indexing: a callback may start new tweens, which can grow the list.
-    for (size_t i = 0; i < records_.size(); ++i) {
+    // Indexing: a callback may start new tweens, which can grow the list (and used_).
+    for (size_t i = 0; i < used_; ++i) {
         if (!records_[i].serial) continue;
         if (!records_[i].target || records_[i].target->IsDoomed()) {
             Free(records_[i]);

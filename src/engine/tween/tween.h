@@ -77,6 +77,9 @@ class Tweener : public FrameSystem {
     World* world_;
     std::vector<Record> records_;
     std::vector<uint32_t> free_;
+    // One past the last slot in use: every slot from here on is free, so a frame's pass stops here rather
+    // than walking the free slots that a busy moment left behind.
+    size_t used_ = 0;
     uint32_t nextSerial_ = 1;
 };
 

@@ -40,9 +40,15 @@ void CarView::Awake() {
     std::vector<engine::MeshRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers);
     mats.clear();
+    // The hit flash glows through each copy's emission colour. A copy without one gets it now, black (what
+    // a material without it draws), so that the race's first hit sets a colour rather than growing a list.
+    constexpr engine::Rgba kNoGlow{0, 0, 0, 1};
     for (engine::MeshRenderer* r : renderers)
-        for (const engine::MaterialPtr& m : r->materials())
+        for (const engine::MaterialPtr& m : r->materials()) {
+            if (m && !m->HasProperty(engine::Material::kEmissionColor))
+                m->SetColor(engine::Material::kEmissionColor, kNoGlow);
             mats.push_back(m);
+        }
 }
 
 void CarView::Start() {

@@ -82,7 +82,9 @@ TEST_F(SettingsStoreFaultTest, AFailedReadWriteSyncOrLockLosesNothingCommittedAn
             const int car = reopened->GetInt("CurrentCarIndex", -1);
             EXPECT_TRUE(car == 3 || car == -1) << car;
         }
-        if (op == FileOp::Read) continue;  // a write to the log reads nothing: its pages are in memory
+        // A write to the log reads nothing (its pages are in memory) and syncs nothing (only folding the log
+        // back into the file does, below).
+        if (op == FileOp::Read || op == FileOp::Sync) continue;
         EXPECT_GT(k, 1) << "a write " << name << "s at least once";
         EXPECT_GT(failed, 0) << "some failed " << name << " fails the write";
     }
@@ -91,7 +93,8 @@ TEST_F(SettingsStoreFaultTest, AFailedReadWriteSyncOrLockLosesNothingCommittedAn
 
 TEST_F(SettingsStoreFaultTest, ABatchThatCannotBeCommittedLeavesNoneOfItInTheFile) {
     log::SetEcho(false);
-    for (const auto& [op, name] : {std::pair{FileOp::Write, "write"}, std::pair{FileOp::Sync, "sync"}}) {
+    // A commit only writes: it syncs nothing.
+    for (const auto& [op, name] : {std::pair{FileOp::Write, "write"}}) {
         SCOPED_TRACE(name);
         const fs::path file = dir_ / (std::string("batch-") + name + ".db");
         {
@@ -259,32 +262,51 @@ TEST_F(SettingsStoreFaultTest, RemovalsRefusedWhileAnotherProgramHoldsTheFileAre
     log::SetEcho(true);
 }
 
-// What the store's durability costs in syncs (each one a wait for the disk): a fresh file one, a write or a
-// batch one, a write of a value the file holds none; closing folds the log into the file with two.
-TEST_F(SettingsStoreFaultTest, EachCommitCostsOneSync) {
+// What the store's promise costs in syncs (each one a wait for the disk): none for making a fresh file, a
+// write, a batch, closing or opening, since a commit in the log outlives the program once written; only
+// folding the log back into the file, once it has grown, syncs (the log, then the file). A sync that fails
+// there loses nothing: the log still holds every commit.
+TEST_F(SettingsStoreFaultTest, OnlyFoldingTheLogBackSyncs) {
     test_support::FaultyVfs vfs;
     const fs::path file = dir_ / "syncs.db";
     int before = vfs.Syncs();
     auto store = SettingsStore::Open(file);
     ASSERT_TRUE(store->IsPersistent());
     const auto cost = [&] { return vfs.Syncs() - std::exchange(before, vfs.Syncs()); };
-    EXPECT_EQ(cost(), 1) << "making a fresh file";
+    EXPECT_EQ(cost(), 0) << "making a fresh file";
     store->SetInt("CurrentLevelIndex", 2);
-    EXPECT_EQ(cost(), 1) << "a write";
+    EXPECT_EQ(cost(), 0) << "a write";
     {
         const SettingsStore::Batch batch(*store);
         store->SetFloat("BestResult", 61.5f);
         store->SetInt("IsCarBoth2", 1);
         store->SetInt("CurrentCarIndex", 2);
     }
-    EXPECT_EQ(cost(), 1) << "a batch";
-    store->SetInt("CurrentLevelIndex", 2);
-    EXPECT_EQ(cost(), 0) << "a value the file holds";
+    EXPECT_EQ(cost(), 0) << "a batch";
     store.reset();
-    EXPECT_EQ(cost(), 2) << "closing";
+    EXPECT_EQ(cost(), 0) << "closing";
     store = SettingsStore::Open(file);
     EXPECT_EQ(cost(), 0) << "opening a file that is there";
     EXPECT_EQ(store->GetInt("CurrentCarIndex"), 2);
+
+    log::SetEcho(false);
+    vfs.Arm(FileOp::Sync, 1);  // the first fold's first sync fails
+    int writes = 0;
+    for (; writes < 2000 && !vfs.Fired(); ++writes)
+        store->SetInt("RacesStarted", writes);
+    vfs.Disarm();
+    ASSERT_TRUE(vfs.Fired()) << "the log was never folded back";
+    cost();
+    bool folded = false;
+    for (int i = 0; i < 2000 && !folded; ++i) {
+        store->SetInt("RacesStarted", writes++);
+        folded = cost() > 0;
+    }
+    EXPECT_TRUE(folded) << "a later fold goes through";
+    EXPECT_EQ(SettingsWarnings(), 0) << "every commit went through";
+    log::SetEcho(true);
+    store.reset();
+    EXPECT_EQ(SettingsStore::Open(file)->GetInt("RacesStarted"), writes - 1);
 }
 
 // Runs `body` in a child process and returns its exit status, or -1 when a signal ended it.

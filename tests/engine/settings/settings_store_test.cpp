@@ -112,6 +112,8 @@ class SettingsStoreTest : public ::testing::Test {
             for (int i = 0; i < count; ++i)
                 s->SetInt("IsCarBoth" + std::to_string(i), i);
         }
+        // The store leaves its log beside the file: folded back in here, so that the file holds it all.
+        RawDb(path_).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
         std::string bytes = ReadBytes(path_);
         fs::remove(path_);
         return bytes;
@@ -350,6 +352,9 @@ TEST_F(SettingsStoreTest, LeavesAFileLockedByAnotherProgramUntouched) {
     for (const char* lock : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
         SCOPED_TRACE(lock);
         SettingsStore::Open(path_)->SetInt("CurrentLevelIndex", 2);
+        // The other program's own close folds the store's log into the file: folded first, so that what
+        // is compared is what the store leaves.
+        RawDb(path_).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
         const std::string before = ReadBytes(path_);
         log::Clear();
         {

@@ -91,3 +91,32 @@ TEST_F(TweenTest, ARepeatedTweenPlaysItsTimesFromTheStartAndThenCompletesOnce) {
 }
 
 }  // namespace
+
+// Each frame's pass stops after the last slot in use: tweens that end at the top, in the middle and from a
+// callback leave every running one (in a slot of its own or a freed one) still stepped each frame.
+TEST_F(TweenTest, EveryRunningTweenStepsWhileOthersEndAroundIt) {
+    GameObject& target = world().CreateObject("Target");
+    engine::Tweener& tweens = engine::Tweens();
+    std::vector<float> values(4, -1);
+    auto track = [&values](int k) { return [&values, k](float v) { values[static_cast<size_t>(k)] = v; }; };
+    tweens.Value(target, 0, 1, 2.0f, track(0));                               // slot 0, long
+    const engine::TweenId mid = tweens.Value(target, 0, 1, 0.25f, track(1));  // slot 1, short
+    const engine::TweenId top = tweens.Value(target, 0, 1, 0.5f, track(2));   // slot 2, ends later
+    // The top one's end starts another: it takes the slot just freed, and from the next frame on it runs.
+    tweens.OnComplete(top, [&] { tweens.Value(target, 0, 1, 1.0f, track(3)); });
+    Frames(20);
+    EXPECT_FALSE(tweens.IsRunning(mid));
+    EXPECT_FLOAT_EQ(values[1], 1);
+    EXPECT_GT(values[2], 0.5f) << "the tween above an ended one runs on";
+    Frames(20);
+    EXPECT_FLOAT_EQ(values[2], 1);
+    EXPECT_GT(values[3], 0) << "the tween its end started runs";
+    EXPECT_EQ(tweens.RunningCount(), 2u);
+    const float long0 = values[0];
+    Frames(10);
+    EXPECT_GT(values[0], long0) << "the first slot's tween runs below them all";
+    Frames(80);
+    EXPECT_FLOAT_EQ(values[0], 1);
+    EXPECT_FLOAT_EQ(values[3], 1);
+    EXPECT_EQ(tweens.RunningCount(), 0u);
+}

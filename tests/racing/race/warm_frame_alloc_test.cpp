@@ -9,8 +9,9 @@
 
 namespace {
 
-// With the headless game's sound backend, which keeps what a player's race plays.
-class WarmFrameTest : public testing_support::RaceTest {
+// With the headless game's sound backend, which keeps what a player's race plays. The parameter is the
+// track: each road has its own mix of hits and pick-ups.
+class WarmFrameTest : public testing_support::RaceTest, public testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         platform::headless::InstallSilentAudio();
@@ -18,7 +19,8 @@ class WarmFrameTest : public testing_support::RaceTest {
     }
 };
 
-TEST_F(WarmFrameTest, ARaceFrameAllocatesNothingOnceRacesHaveWarmedUp) {
+TEST_P(WarmFrameTest, ARaceFrameAllocatesNothingOnceRacesHaveWarmedUp) {
+    const int track = GetParam();
     // The autoplay driver keeps races long, as a player would, so most frames are mid-race frames.
     world().CreateObject("Autoplay").AddConfigured<Racing::AutoplayDriver>([&](Racing::AutoplayDriver& d) {
         d.game = &game();
@@ -27,12 +29,12 @@ TEST_F(WarmFrameTest, ARaceFrameAllocatesNothingOnceRacesHaveWarmedUp) {
     constexpr int kWarmUpRaces = 2, kMostFrames = 60 * 60 * 3;
     constexpr float kWarmUpSeconds = 20;
     for (int race = 0; race < kWarmUpRaces; ++race) {
-        StartRace(0);
+        StartRace(track);
         for (int i = 0; i < kMostFrames && game().isStarted; ++i)
             Frames(1);
         ASSERT_TRUE(game().stats().ended) << "warm-up race " << race;
     }
-    StartRace(0);
+    StartRace(track);
     long counted = 0;
     for (int i = 0; i < kMostFrames && game().isStarted; ++i) {
         const long clones = Racing::Utils::PoolManager::instance->ClonesMade();
@@ -50,5 +52,7 @@ TEST_F(WarmFrameTest, ARaceFrameAllocatesNothingOnceRacesHaveWarmedUp) {
     }
     EXPECT_GT(counted, 60 * 30) << "the race ended early";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTrack, WarmFrameTest, testing::Values(0, 1, 2));
 
 }  // namespace
