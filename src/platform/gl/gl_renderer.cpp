@@ -94,6 +94,13 @@ bool Renderer::Init(std::string* why) {
     glBindVertexArray(0);
 
     if (ui_ && !ui_->Init(why)) return false;
+#ifndef __EMSCRIPTEN__
+    // Every program is built by now, and none is built later. Mesa keeps its GLSL compiler's built-in
+    // library (some 6 MB) from the first compile until it is told the compiler is no longer needed; the
+    // memory then goes to the scene that loads next instead of on top of it. (WebGL has no such call, and a
+    // desktop driver without ES2 compatibility has none to load.)
+    if (glReleaseShaderCompiler) glReleaseShaderCompiler();
+#endif
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         *why = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
         return false;

@@ -33,8 +33,11 @@ class UiFont {
     template <class Emit>
     void Glyphs(std::string_view text, float size, float x, float top, Emit&& glyph) const;
 
-    // One byte of coverage a texel, rows from the top.
+    // One byte of coverage a texel, rows from the top; empty once released.
     const std::vector<unsigned char>& atlas() const { return atlas_; }
+    // Frees the atlas's bytes (a megabyte) once they have been uploaded; measuring and placing glyphs
+    // still work.
+    void ReleaseAtlas() { std::vector<unsigned char>().swap(atlas_); }
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }
 

@@ -50,6 +50,7 @@ bool UiPainter::Init(std::string* why) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
                  GL_UNSIGNED_BYTE, font_.atlas().data());
+    font_.ReleaseAtlas();  // the texture has its own copy
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);

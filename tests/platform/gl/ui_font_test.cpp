@@ -3,7 +3,10 @@
 #ifdef RACING_HAS_WINDOW
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/text_layout.h"
 #include "platform/gl/ui_font.h"
@@ -67,6 +70,30 @@ TEST(UiFont, GlyphsSitOnTheLineTheMeasureSpans) {
         EXPECT_GT(right, 100 + font.Measure("Lap ", size));
         EXPECT_GE(top, 50) << size;
         EXPECT_LE(bottom, 50 + size * 1.2f) << size;  // no descender in "Lap 2" but the p's
+    }
+}
+
+// The painter frees the atlas's bytes once the texture holds them; text must measure and place as before.
+TEST(UiFont, ReleasingTheAtlasKeepsEveryMeasureAndPlacement) {
+    UiFont font;
+    std::string why;
+    ASSERT_TRUE(font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &why)) << why;
+    auto quads = [&](float size) {
+        std::vector<GlyphQuad> out;
+        font.Glyphs("Nitro 3", size, 10, 20, [&](const GlyphQuad& q) { out.push_back(q); });
+        return out;
+    };
+    const auto small = quads(20), large = quads(48);
+    const float width = font.Measure("Nitro 3", 48);
+    font.ReleaseAtlas();
+    EXPECT_TRUE(font.atlas().empty());
+    EXPECT_TRUE(font.loaded());
+    EXPECT_FLOAT_EQ(font.Measure("Nitro 3", 48), width);
+    for (const auto& [before, size] : {std::pair{small, 20.0f}, std::pair{large, 48.0f}}) {
+        const std::vector<GlyphQuad> after = quads(size);
+        ASSERT_EQ(after.size(), before.size()) << size;
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof(GlyphQuad)), 0) << size << " glyph " << i;
     }
 }
 
