@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace engine {
 
@@ -34,7 +35,8 @@ Tweener& Tweens() {
     return World::Current()->GetSystem<Tweener>(Phase::AfterUpdate);
 }
 
-TweenId Tweener::Start(GameObject& target, Kind kind, float duration) {
+TweenId Tweener::Start(GameObject& target, Kind kind, float duration, std::initializer_list<float> from,
+                       std::initializer_list<float> to) {
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -55,55 +57,41 @@ TweenId Tweener::Start(GameObject& target, Kind kind, float duration) {
     r.elapsed = 0;
     r.target = target.ref();
     r.owner.reset();
+    std::copy(from.begin(), from.end(), r.from);
+    std::copy(to.begin(), to.end(), r.to);
     return {index, r.serial};
 }
 
 TweenId Tweener::MoveLocal(GameObject& target, Vec3 to, float duration) {
-    const TweenId id = Start(target, Kind::LocalPosition, duration);
-    Record& r = records_[id.index];
     const Vec3 from = target.transform().localPosition();
-    for (int i = 0; i < 3; ++i)
-        r.from[i] = from[i], r.to[i] = to[i];
-    return id;
+    return Start(target, Kind::LocalPosition, duration, {from.x, from.y, from.z}, {to.x, to.y, to.z});
 }
 
 TweenId Tweener::RotateLocal(GameObject& target, Quat to, float duration) {
-    const TweenId id = Start(target, Kind::LocalRotation, duration);
-    Record& r = records_[id.index];
     const Quat from = target.transform().localRotation();
-    r.from[0] = from.w, r.from[1] = from.x, r.from[2] = from.y, r.from[3] = from.z;
-    r.to[0] = to.w, r.to[1] = to.x, r.to[2] = to.y, r.to[3] = to.z;
-    return id;
+    return Start(target, Kind::LocalRotation, duration, {from.w, from.x, from.y, from.z},
+                 {to.w, to.x, to.y, to.z});
 }
 
 TweenId Tweener::Value(GameObject& target, float from, float to, float duration,
                        std::function<void(float)> apply) {
-    const TweenId id = Start(target, Kind::Float, duration);
-    Record& r = records_[id.index];
-    r.from[0] = from;
-    r.to[0] = to;
-    r.applyFloat = std::move(apply);
+    const TweenId id = Start(target, Kind::Float, duration, {from}, {to});
+    records_[id.index].applyFloat = std::move(apply);
     return id;
 }
 
 TweenId Tweener::Value(GameObject& target, Vec3 from, Vec3 to, float duration,
                        std::function<void(Vec3)> apply) {
-    const TweenId id = Start(target, Kind::Vector, duration);
-    Record& r = records_[id.index];
-    for (int i = 0; i < 3; ++i)
-        r.from[i] = from[i], r.to[i] = to[i];
-    r.applyVector = std::move(apply);
+    const TweenId id = Start(target, Kind::Vector, duration, {from.x, from.y, from.z}, {to.x, to.y, to.z});
+    records_[id.index].applyVector = std::move(apply);
     return id;
 }
 
 TweenId Tweener::Colour(GameObject& target, Rgba from, Rgba to, float duration,
                         std::function<void(Rgba)> apply) {
-    const TweenId id = Start(target, Kind::Colour, duration);
-    Record& r = records_[id.index];
-    const float f[4] = {from.r, from.g, from.b, from.a}, t[4] = {to.r, to.g, to.b, to.a};
-    for (int i = 0; i < 4; ++i)
-        r.from[i] = f[i], r.to[i] = t[i];
-    r.applyColour = std::move(apply);
+    const TweenId id =
+        Start(target, Kind::Colour, duration, {from.r, from.g, from.b, from.a}, {to.r, to.g, to.b, to.a});
+    records_[id.index].applyColour = std::move(apply);
     return id;
 }
 

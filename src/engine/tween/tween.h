@@ -9,6 +9,7 @@
 // long as its callbacks capture no more than two pointers.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -68,7 +69,10 @@ class Tweener : public FrameSystem {
         std::function<void(Rgba)> applyColour;
         std::function<void()> done;
     };
-    TweenId Start(GameObject& target, Kind kind, float duration);
+    // Takes a free slot for a tween of `kind` from `from` to `to`: as many values as the kind animates (a
+    // position 3, a rotation as w, x, y, z or a colour 4, a float 1).
+    TweenId Start(GameObject& target, Kind kind, float duration, std::initializer_list<float> from,
+                  std::initializer_list<float> to);
     Record* Find(TweenId id);
     const Record* Find(TweenId id) const;
     void Apply(Record& r, float t);
