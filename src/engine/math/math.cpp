@@ -20,28 +20,6 @@ Quat FromToRotation(Vec3 from, Vec3 to) {
     return glm::rotation(a, b);
 }
 
-Quat LookRotation(Vec3 forward, Vec3 up) {
-    const Vec3 f = Normalized(forward);
-    if (f == Vec3(0)) return Identity();
-    Vec3 r = glm::cross(up, f);
-    if (glm::dot(r, r) < 1e-12f) return FromToRotation(kForward, f);
-    r = glm::normalize(r);
-    const Vec3 u = glm::cross(f, r);
-    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
-}
-
-Quat SlerpClamped(Quat a, Quat b, float t) {
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return glm::normalize(glm::slerp(a, b, t));
-}
-
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxStep) {
-    const Vec3 d = target - current;
-    const float sq = glm::dot(d, d);
-    if (sq == 0 || (maxStep >= 0 && sq <= maxStep * maxStep)) return target;
-    return current + d / std::sqrt(sq) * maxStep;
-}
-
 Quat AngleAxis(float degrees, Vec3 axis) {
     const Vec3 a = Normalized(axis);
     if (a == Vec3(0)) return Identity();

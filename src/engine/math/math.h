@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 namespace engine {
 
 using Vec2 = glm::vec2;
@@ -41,15 +43,17 @@ Quat FromToRotation(Vec3 from, Vec3 to);
 
 // The rotation whose forward (+z) axis points along `forward` and whose up axis lies as close to `up` as
 // it can. A zero forward gives the identity; a forward parallel to up keeps the up axis as given.
-Quat LookRotation(Vec3 forward, Vec3 up = kUp);
+// Inline, as are the two below: every mover and camera calls them each frame, most often with a constant
+// up, which the compiler then folds in (the same operations on the same values, so the same results).
+inline Quat LookRotation(Vec3 forward, Vec3 up = kUp);
 
 // Spherical interpolation from a to b by t, t clamped to 0..1, the shorter way round.
-Quat SlerpClamped(Quat a, Quat b, float t);
+inline Quat SlerpClamped(Quat a, Quat b, float t);
 
 // Step from `current` straight toward `target` by at most `maxStep`. Lands exactly on the target when it
 // is already there, or when maxStep >= 0 and the target is no farther than maxStep. A negative step
 // moves away from the target.
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxStep);
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxStep);
 
 // Euler angles in degrees, applied z first, then x, then y (so q = y * x * z).
 Quat Euler(Vec3 degrees);
@@ -60,5 +64,27 @@ Vec3 ToEuler(Quat q);
 Quat AngleAxis(float degrees, Vec3 axis);
 
 float Distance(Vec3 a, Vec3 b);
+
+inline Quat LookRotation(Vec3 forward, Vec3 up) {
+    const Vec3 f = Normalized(forward);
+    if (f == Vec3(0)) return Identity();
+    Vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-12f) return FromToRotation(kForward, f);
+    r = glm::normalize(r);
+    const Vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+inline Quat SlerpClamped(Quat a, Quat b, float t) {
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    return glm::normalize(glm::slerp(a, b, t));
+}
+
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxStep) {
+    const Vec3 d = target - current;
+    const float sq = glm::dot(d, d);
+    if (sq == 0 || (maxStep >= 0 && sq <= maxStep * maxStep)) return target;
+    return current + d / std::sqrt(sq) * maxStep;
+}
 
 }  // namespace engine

@@ -128,15 +128,12 @@ void TriggerSystem::Deliver(GameObject& to, Collider& other) {
 const Collider::Bounds& TriggerSystem::WorldBounds(Collider& c) {
     Collider::Bounds& b = c.bounds_;
     const Transform* own = &c.transform();
-    if (b.depth > 0 && b.shape == c.shape && Same(b.center, c.center) && Same(b.size, c.size) &&
+    if (b.kept && b.shape == c.shape && Same(b.center, c.center) && Same(b.size, c.size) &&
         Same(b.sphereRadius, c.radius)) {
         const Transform* t = own;
-        int i = 0;
-        while (t && i < b.depth && b.chain[i] == t && b.versions[i] == t->poseVersion()) {
+        while (t && t->poseVersion() <= b.newest)
             t = t->parent();
-            ++i;
-        }
-        if (!t && i == b.depth) return b;
+        if (!t) return b;
     }
     b.centre = own->TransformPoint(c.center);
     b.radius = BoundingRadius(c);
@@ -144,16 +141,10 @@ const Collider::Bounds& TriggerSystem::WorldBounds(Collider& c) {
     b.center = c.center;
     b.size = c.size;
     b.sphereRadius = c.radius;
-    b.depth = 0;
-    for (const Transform* t = own; t; t = t->parent()) {
-        if (b.depth == Collider::Bounds::kDepth) {
-            b.depth = 0;
-            break;
-        }
-        b.chain[b.depth] = t;
-        b.versions[b.depth] = t->poseVersion();
-        ++b.depth;
-    }
+    b.newest = 0;
+    for (const Transform* t = own; t; t = t->parent())
+        b.newest = std::max(b.newest, t->poseVersion());
+    b.kept = true;
     return b;
 }
 

@@ -33,15 +33,16 @@ class Collider : public ComponentOf<Collider> {
   private:
     friend class TriggerSystem;
     // The sphere round the volume in world space that the trigger pass last worked out, with what it
-    // was worked out from: the volume's own fields and the pose version of each transform up the chain.
-    // Most road objects stand still, so their sphere is read back instead of worked out every frame.
+    // was worked out from: the volume's own fields and the newest pose version up the transform chain.
+    // Pose versions only grow, and any change to a transform (its pose, its parent) gives it a version
+    // newer than every one before, so the sphere holds while no transform up the chain is newer than
+    // `newest`. Most road objects stand still, so their sphere is read back instead of worked out every
+    // frame.
     struct Bounds {
-        static constexpr int kDepth = 4;  // deeper chains are worked out every time
         Vec3 centre{0};
         float radius = 0;
-        int depth = 0;  // 0: nothing kept
-        const Transform* chain[kDepth] = {};
-        uint64_t versions[kDepth] = {};
+        bool kept = false;
+        uint64_t newest = 0;
         Shape shape = Shape::Sphere;
         Vec3 center{0}, size{0};
         float sphereRadius = 0;

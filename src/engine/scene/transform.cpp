@@ -45,20 +45,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_->world().OnParentChanged(*owner_, wasActive);
 }
 
-Vec3 Transform::position() const {
-    Vec3 p = localPosition_;
-    for (const Transform* t = parent_; t; t = t->parent_)
-        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
-    return p;
-}
-
-Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_)
-        q = t->localRotation_ * q;
-    return q;
-}
-
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_)

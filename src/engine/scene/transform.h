@@ -106,4 +106,19 @@ class Transform {
     uint64_t version_ = ++changes_;
 };
 
+// Inline: read many times a frame (movers, cameras, rotators, triggers), mostly up short chains.
+inline Vec3 Transform::position() const {
+    Vec3 p = localPosition_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
+}
+
+inline Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        q = t->localRotation_ * q;
+    return q;
+}
+
 }  // namespace engine

@@ -62,8 +62,12 @@ class RaceViewFit : public engine::ComponentOf<RaceViewFit> {
         if (const engine::Camera* camera = engine::Camera::main()) menuFit_ = camera->fitAspect;
     }
     void Update() override {
-        auto* rig = gameObject().GetComponent<CameraControllerFollower>();
-        if (!rig) return;
+        CameraControllerFollower* rig = rig_.get();
+        if (!rig) {
+            rig = gameObject().GetComponent<CameraControllerFollower>();
+            if (!rig) return;
+            rig_ = rig->SelfRef();
+        }
         engine::Camera* camera = rig->cam.get();
         if (!rig->isTargeted) {
             if (fitted_ && camera) camera->fitAspect = menuFit_;
@@ -91,6 +95,9 @@ class RaceViewFit : public engine::ComponentOf<RaceViewFit> {
     }
 
   private:
+    // The rig beside this on the camera's object, found once rather than among the object's components
+    // every frame (the two live and go together).
+    engine::Ref<CameraControllerFollower> rig_;
     float menuFit_ = 1;
     bool fitted_ = false;
     float aspect_ = 0;

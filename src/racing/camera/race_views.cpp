@@ -46,7 +46,7 @@ class RaceViewDriver : public engine::ComponentOf<RaceViewDriver> {
             return;
         }
         if (carView != car_.get()) Take(*game, *carView);
-        if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>())
+        if (CameraControllerCheckpointed* lane = lane_.get())
             lane->UpdateInfo(game->currCheckpointGlobal, game->currLaneIndex);
         if (game->isNitro != nitro_) {
             nitro_ = game->isNitro;
@@ -79,7 +79,9 @@ class RaceViewDriver : public engine::ComponentOf<RaceViewDriver> {
         }
         engine::Transform& t = carView.transform();
         if (auto* chase = gameObject().GetComponent<CameraController>()) chase->SetTarget(t);
+        lane_.reset();
         if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>()) {
+            lane_ = lane->SelfRef();
             lane->Init(t, game.carSpeed, Racing::Game::nitroMultiplier, game.checkpoints);
             // It travels no faster than the car, so it starts where it would ride rather than chase from
             // afar.
@@ -101,6 +103,7 @@ class RaceViewDriver : public engine::ComponentOf<RaceViewDriver> {
         if (!holding_) return;
         holding_ = false;
         car_.reset();
+        lane_.reset();
         if (auto* chase = gameObject().GetComponent<CameraController>()) chase->target.reset();
         if (auto* lane = gameObject().GetComponent<CameraControllerCheckpointed>()) lane->UnInit();
         if (engine::GameObject* mount = mount_.get()) gameObject().world().Destroy(mount);
@@ -116,6 +119,9 @@ class RaceViewDriver : public engine::ComponentOf<RaceViewDriver> {
     engine::Ref<engine::GameObject> mount_;
     engine::Ref<Racing::Game> game_;
     engine::Ref<Racing::CarView> car_;
+    // The lane rig that Take started, told the car's checkpoint every frame: kept rather than looked up
+    // among the object's components each time.
+    engine::Ref<CameraControllerCheckpointed> lane_;
     bool holding_ = false;
     bool nitro_ = false;
 };

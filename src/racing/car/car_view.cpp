@@ -58,7 +58,11 @@ void CarView::Start() {
 void CarView::Update() {
     const float turn = rotationSpeed * engine::Time::deltaTime();
     if (turn == 0) return;
-    const engine::Quat spin = engine::AngleAxis(turn, engine::kRight);  // the same for every wheel
+    if (turn != spinTurn_) {
+        spinTurn_ = turn;
+        spin_ = engine::AngleAxis(turn, engine::kRight);
+    }
+    const engine::Quat spin = spin_;  // the same for every wheel
     for (const auto& wheel : wheels)
         if (engine::GameObject* w = wheel.get())
             w->transform().SetLocalRotation(w->transform().localRotation() * spin);

@@ -46,6 +46,12 @@ class CarView : public engine::ComponentOf<CarView> {
     float rotationSpeed = 0;  // wheel spin, degrees per second; the race sets it
     // This car's own material copies, collected on creation.
     std::vector<engine::MaterialPtr> mats;
+
+  private:
+    // A frame's wheel turn and its rotation: the turn is the same frame after frame (a fixed step, a speed
+    // set at the race's start), so its rotation is worked out again only when it changes. 0 never spins.
+    float spinTurn_ = 0;
+    engine::Quat spin_{1, 0, 0, 0};
 };
 
 }  // namespace Racing

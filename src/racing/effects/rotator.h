@@ -26,6 +26,13 @@ class RotatorUniversal : public engine::ComponentOf<RotatorUniversal> {
     engine::Vec3 axis = engine::kUp;  // world space, whatever the object's own rotation; any length
 
     void Update() override;
+
+  private:
+    // A frame's turn, kept with the angle and axis it was made from: both stay the same frame after
+    // frame, so the turn is worked out again only when either changes (compared bit for bit).
+    float turnDegrees_ = 0;
+    engine::Vec3 turnAxis_{0};
+    engine::Quat turn_{1, 0, 0, 0};  // AngleAxis of a zero axis
 };
 
 }  // namespace Racing::Utils

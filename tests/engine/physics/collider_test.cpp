@@ -154,6 +154,10 @@ TEST_F(BoxContactTest, AStillBoxIsFoundWhereverWhatCarriesItTakesIt) {
          [](GameObject& wall, GameObject&, GameObject& near) {
              wall.transform().SetParent(&near.transform(), false);
          }},
+        {"a link between it and the top is parented elsewhere", 2,
+         [](GameObject& wall, GameObject&, GameObject& near) {
+             wall.transform().parent()->SetParent(&near.transform(), false);
+         }},
         {"its volume moves", 0,
          [](GameObject& wall, GameObject&, GameObject&) {
              wall.GetComponent<engine::Collider>()->center = {0, 0, -20};
