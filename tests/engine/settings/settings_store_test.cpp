@@ -81,6 +81,20 @@ class RawDb {
     sqlite3* db_ = nullptr;
 };
 
+// Where the b-tree `name` (a table or an index) has its root page in the store file `f`, and how long a page
+// is; nullopt when the file does not say.
+struct RootPage {
+    size_t start = 0, size = 0;
+};
+std::optional<RootPage> RootPageOf(const fs::path& f, const std::string& name) {
+    RawDb db(f);
+    const std::optional<double> root =
+        db.Number("SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
+    const std::optional<double> pageSize = db.Number("PRAGMA page_size");
+    if (!root || !pageSize) return std::nullopt;
+    return RootPage{static_cast<size_t>((*root - 1) * *pageSize), static_cast<size_t>(*pageSize)};
+}
+
 class SettingsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -275,31 +289,19 @@ const DamageCase kDamageCases[] = {
      [](SettingsStoreTest& t, const fs::path& f) {
          std::string bytes = static_cast<SettingsStoreDamageTest&>(t).GoodStoreBytes(3);
          WriteBytes(f, bytes);
-         std::optional<double> root, pageSize;
-         {
-             RawDb db(f);
-             root = db.Number("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
-             pageSize = db.Number("PRAGMA page_size");
-         }
-         ASSERT_TRUE(root && pageSize);
-         const size_t at = static_cast<size_t>((*root - 1) * *pageSize) + 8;
-         bytes.replace(at, 64, std::string(64, '\x5a'));
+         const std::optional<RootPage> index = RootPageOf(f, "sqlite_autoindex_prefs_1");
+         ASSERT_TRUE(index);
+         bytes.replace(index->start + 8, 64, std::string(64, '\x5a'));
          WriteBytes(f, bytes);
      }},
     {"KeyChangedBehindItsIndex",  // a quick check passes, and every later write fails as malformed
      [](SettingsStoreTest& t, const fs::path& f) {
          std::string bytes = static_cast<SettingsStoreDamageTest&>(t).GoodStoreBytes(3);
          WriteBytes(f, bytes);
-         std::optional<double> root, pageSize;
-         {
-             RawDb db(f);
-             root = db.Number("SELECT rootpage FROM sqlite_master WHERE name = 'prefs'");
-             pageSize = db.Number("PRAGMA page_size");
-         }
-         ASSERT_TRUE(root && pageSize);
-         const size_t page = static_cast<size_t>((*root - 1) * *pageSize);
-         const size_t at = bytes.find("IsCarBoth1", page);
-         ASSERT_LT(at, page + static_cast<size_t>(*pageSize));
+         const std::optional<RootPage> table = RootPageOf(f, "prefs");
+         ASSERT_TRUE(table);
+         const size_t at = bytes.find("IsCarBoth1", table->start);
+         ASSERT_LT(at, table->start + table->size);
          bytes[at + 9] = '7';
          WriteBytes(f, bytes);
      }},
