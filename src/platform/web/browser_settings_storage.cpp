@@ -9,6 +9,7 @@
 // was and the store keeps its changes in memory for this visit.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -32,8 +33,8 @@ namespace log = engine::log;
 namespace resources = engine::resources;
 namespace settings_record = engine::settings_record;
 using local_storage::ItemBytes;
-using local_storage::kNoStorage;
-using local_storage::ReadItem;
+using local_storage::ItemText;
+using local_storage::ReadItemUpTo;
 using local_storage::WriteItem;
 
 constexpr std::string_view kTag = "settings";
@@ -129,15 +130,16 @@ std::unique_ptr<engine::SettingsStore> OpenBrowserSettings(const std::string& na
         TellNotKept();
         return inMemory();
     };
-    const int bytes = ItemBytes(name);
-    if (bytes == kNoStorage) return noStorage();
+    const ItemText item = ReadItemUpTo(name, resources::kMaxTextBytes);
+    if (item.status == ItemText::Status::NoStorage) return noStorage();
     settings_record::ReadResult record;
-    if (bytes > 0 && static_cast<size_t>(bytes) > resources::kMaxTextBytes) {
-        record = settings_record::RefuseTooLarge(static_cast<size_t>(bytes));
-    } else if (bytes > 0) {
-        const std::optional<std::string> text = ReadItem(name);
-        if (!text) return noStorage();
-        record = settings_record::Read(*text);
+    if (item.status == ItemText::Status::TooLarge) {
+        // Measured again for the message only: an item that shrank since reads as just over the limit.
+        const int bytes = ItemBytes(name);
+        record = settings_record::RefuseTooLarge(
+            std::max(static_cast<size_t>(std::max(bytes, 0)), resources::kMaxTextBytes + 1));
+    } else if (!item.text.empty()) {
+        record = settings_record::Read(item.text);
     }
     std::vector<engine::StoredSetting> values;
     values.reserve(record.entries.size());

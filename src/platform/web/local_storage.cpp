@@ -21,23 +21,6 @@ int ItemBytes(const std::string& name) {
         name.c_str());
 }
 
-std::optional<std::string> ReadItem(const std::string& name) {
-    char* text = reinterpret_cast<char*>(EM_ASM_INT(
-        {
-            try {
-                const value = window.localStorage.getItem(UTF8ToString($0));
-                return allocateUTF8(value == null ? "" : value);
-            } catch (e) {
-                return 0;
-            }
-        },
-        name.c_str()));
-    if (!text) return std::nullopt;
-    std::string out(text);
-    std::free(text);
-    return out;
-}
-
 ItemText ReadItemUpTo(const std::string& name, size_t maxBytes) {
     // Encoded by the browser and copied into the heap in one piece: a character at a time through the heap
     // of a page with threads costs some milliseconds for a record of tens of kilobytes.

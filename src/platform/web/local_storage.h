@@ -13,8 +13,6 @@ inline constexpr int kNoStorage = -2;
 // The item's length in UTF-8 bytes, kNoItem when there is none, kNoStorage when the page has no local
 // storage. Measured without copying the text, so an oversized item is refused before it reaches memory.
 int ItemBytes(const std::string& name);
-// The item's text ("" when it has gone since it was measured); nothing when the storage fails.
-std::optional<std::string> ReadItem(const std::string& name);
 // The item's text in one look, when it holds at most `maxBytes` bytes of UTF-8 (copied into memory
 // whole, so the text is the one a single moment held).
 struct ItemText {
