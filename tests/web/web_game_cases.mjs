@@ -138,6 +138,16 @@ export async function newBuild(browser, url, c) {
     // requests under way is not replaced at once.
     await second.waitForFunction(() => Module.racingLate.done, null, { timeout: 15000, polling: 100 });
     await second.close();
+    // The waiting worker takes over a moment after the last page of the old build has gone, later on a
+    // busy machine: a visit before that is still the old worker's.
+    const until = Date.now() + 15000;
+    const takenOver = async () => {
+      for (const worker of context.serviceWorkers())
+        if (await worker.evaluate(() => !self.registration.waiting && !!self.registration.active).catch(() => false))
+          return true;
+      return false;
+    };
+    while (!(await takenOver()) && Date.now() < until) await new Promise(r => setTimeout(r, 100));
     await context.setOffline(true);
     const third = await open(context, url);
     await seen(third, 'the offline visit after the new build');
